@@ -1,0 +1,123 @@
+// Page splitting, keyword patterns, hit marking and page rendering on
+// arbitrary page bytes and keyword texts.
+//
+// Input: display code (byte), stored name (chunk), keyword picks (chunk,
+// see alphabet.h), page bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corpus/hitmark.h"
+#include "corpus/pagesplit.h"
+#include "corpus/render.h"
+#include "engine/codeconverter.h"
+#include "engine/variantexpand.h"
+#include "engine/variants.h"
+#include "fuzz/alphabet.h"
+#include "fuzz/fuzzinput.h"
+#include "fuzz/require.h"
+
+namespace {
+
+using codexa::fuzz::CountOccurrences;
+using codexa::fuzz::FuzzInput;
+
+constexpr std::string_view kAnchorStart = "<a name=\"";
+
+// Removes what MarkRun adds: anchors ("<a name="NNNN"></a>", 19 bytes
+// while the numbers have four digits), highlight tags. Returns the number
+// of anchors removed.
+int StripMarks(std::string& text) {
+  int anchors = 0;
+  for (size_t at; (at = text.find(kAnchorStart)) != std::string::npos; ++anchors) text.erase(at, 19);
+  for (std::string_view mark : {kHighlightOpen, kHighlightClose}) {
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+  }
+  return anchors;
+}
+
+// MarkRun only adds anchors and highlights: taking them out again gives the
+// run back, and the counter moved by the number of anchors.
+void CheckMarkRun(std::string_view run, std::string_view keyword) {
+  const bool runHasMarks = run.find("<a name=") != std::string_view::npos ||
+                           run.find("<b style") != std::string_view::npos || run.find("</b>") != std::string_view::npos;
+  int counter = 0;
+  std::string marked = MarkRun(run, keyword, counter);
+  if (CompilePattern(keyword).empty()) FUZZ_REQUIRE(marked == run && counter == 0);
+  if (runHasMarks || counter >= 10000) return;
+  FUZZ_REQUIRE(StripMarks(marked) == counter);
+  FUZZ_REQUIRE(marked == run);
+}
+
+// A rendered page is the frame around the three texts; every anchor the
+// passes wrote is in it (the stored page holding none of its own).
+void CheckRendered(std::string_view page, std::string_view name, const std::vector<Pattern>& patterns,
+                   int displayCode) {
+  std::string output = "untouched";
+  const int anchors = RenderPatterns(page, name, patterns, displayCode, output);
+  if (patterns.empty()) {
+    FUZZ_REQUIRE(anchors == 0 && output == "untouched");
+    return;
+  }
+  FUZZ_REQUIRE(output.starts_with(kFrameHead) && output.ends_with(kFrameTail));
+  if (page.find(kAnchorStart) == std::string_view::npos) {
+    FUZZ_REQUIRE(CountOccurrences(output, kAnchorStart) == static_cast<size_t>(anchors));
+  }
+}
+
+// The keywords of a query text: the runs between U+0020 and U+3000.
+std::vector<std::u16string> Keywords(std::u16string_view text) {
+  std::vector<std::u16string> keywords(1);
+  for (char16_t unit : text) {
+    if (unit != u' ' && unit != 0x3000) {
+      keywords.back() += unit;
+    } else if (!keywords.back().empty()) {
+      keywords.emplace_back();
+    }
+  }
+  return keywords;
+}
+
+const CVariantTable& FoldingTable() {
+  static const CVariantTable table = [] {
+    CVariantTable t;
+    t.Parse("4E00,4E01,20000\n4E02,4E03\n4E01,4E04\n");
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput input(data, size);
+  const int displayCode = input.Byte() % 4;
+  const std::string_view name = input.Chunk();
+  const std::u16string keywords = codexa::fuzz::PickUnits(input.Chunk());
+  const std::string_view page = input.Rest();
+
+  std::vector<HTMLNode> nodes;
+  SplitPage(page, nodes);
+  FUZZ_REQUIRE(nodes.size() == 3);
+  FUZZ_REQUIRE(nodes[0].text.size() + nodes[1].text.size() + nodes[2].text.size() <= page.size());
+
+  std::vector<FilterItem> runs;
+  for (const HTMLNode& node : nodes) {
+    const size_t first = runs.size();
+    SplitRuns(node.text, runs);
+    FUZZ_REQUIRE(runs.size() > first && runs[first].kind == kMainTextRun);
+  }
+  for (const std::u16string& keyword : Keywords(keywords)) {
+    std::string utf8;
+    Utf16ToUtf8(keyword, utf8);
+    for (const FilterItem& run : runs) CheckMarkRun(run.text, utf8);
+  }
+
+  CheckRendered(page, name, KeywordPatterns(keywords), displayCode);
+  std::vector<Pattern> folded;
+  for (const std::vector<KeywordAtom>& atoms : FoldedKeywords(FoldingTable(), keywords)) {
+    folded.push_back(CompileAtoms(atoms));
+  }
+  CheckRendered(page, name, folded, displayCode);
+  return 0;
+}
