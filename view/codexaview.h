@@ -6,9 +6,10 @@
 //
 // How pages are read is the view's own: each starts at its top or at its
 // anchor, in the text size and the writing (horizontal or vertical) set
-// here, in a serif face, all through a script injected into the loaded document
-// (view/pagescript.h), never through the page files; and it carries the
-// find bar (view/findbar.h).
+// here and in a serif face, all through a script injected into the loaded
+// document (view/pagescript.h), never through the page files; and it
+// carries the find bar (view/findbar.h), which never hides the top of
+// vertical columns.
 #ifndef CODEXA_VIEW_CODEXAVIEW_H_
 #define CODEXA_VIEW_CODEXAVIEW_H_
 

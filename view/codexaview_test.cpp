@@ -137,8 +137,12 @@ class CodexaViewTest : public QObject {
     m_pView->SetVertical(true);
     QVERIFY(Show(location));
     const bool hit = location.contains(u'#');
-    // Placing at the anchor may come after the load.
-    QTest::qWait(200);
+    if (hit) {
+      // Placing at the anchor may come after the load.
+      QTRY_VERIFY(Eval(QStringLiteral("var r = document.getElementsByName('0000')[0].getBoundingClientRect();"
+                                      "r.left >= 0 && r.right <= window.innerWidth"))
+                      .toBool());
+    }
     const QVariantMap at = Measure();
     const QString why = Describe(at);
     const double width = at.value("width").toDouble(), height = at.value("height").toDouble();

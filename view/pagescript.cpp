@@ -53,7 +53,7 @@ const char* const kScript = R"JS(
     var folds = cells.filter(function (cell) { return cell.querySelector('[style*="vertical-rl"]'); });
     if (folds.length !== 1) return;
     table.classList.add('codexa-frame');
-    cells.forEach(function (cell) { cell.classList.add(cell === folds[0] ? 'codexa-fold' : 'codexa-text'); });
+    folds[0].classList.add('codexa-fold');
   }
   function setTopReserve(pixels) {
     document.documentElement.style.setProperty('--codexa-top-reserve', pixels + 'px');
