@@ -5,6 +5,7 @@
 // face with the rare-character faces behind it. The page files keep their
 // bytes.
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -215,14 +216,18 @@ class CodexaViewTest : public QObject {
   }
 
   // The page text's face: the serif CJK face first, the Hanazono faces
-  // behind it for the characters it lacks, in both writings and in every
-  // cell, and the page file without a byte of it.
+  // behind it for the characters it lacks (all installed by the set-up), in
+  // both writings and in every cell, and the page file without a byte of it.
   void textIsSetInTheSerifFaceWithTheRareCharacterFaces() {
     const QStringList families = PageFontFamilies();
     QCOMPARE(families.first(), QStringLiteral("Noto Serif CJK JP"));
     QVERIFY(families.indexOf(QStringLiteral("HanaMinA")) > 0);
     QVERIFY(families.indexOf(QStringLiteral("HanaMinB")) > families.indexOf(QStringLiteral("HanaMinA")));
     QCOMPARE(families.last(), QStringLiteral("serif"));
+    // A name the system does not know would be passed over in silence.
+    for (const QString& family : families.mid(0, families.size() - 1)) {
+      QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+    }
     const QString location = WritePage(kPages[2]);
     for (bool vertical : {false, true}) {
       m_pView->SetVertical(vertical);
