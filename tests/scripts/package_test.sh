@@ -7,7 +7,8 @@
 # shellcheck source=tests/scripts/harness.sh
 source "$(dirname "$0")/harness.sh"
 build_dir=$1 builder=$2
-texts=$(cd "$(dirname "$0")/../texts" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+texts=$source_dir/tests/texts
 
 "$builder" --texts "$texts" "$work/corpus" >/dev/null
 (cd "$build_dir" && CODEXA_CORPUS_DIR="$work/corpus" cpack -B "$work/packages") >"$work/cpack.log" 2>&1 ||
@@ -24,7 +25,7 @@ dpkg-deb -c "$program" | grep -q "Index" && fail "the program package holds corp
 dpkg -x "$program" "$work/root"
 dpkg -x "$data" "$work/root"
 for file in usr/lib/codexa/codexa usr/lib/codexa/codexa-build usr/lib/codexa/help.html usr/lib/codexa/splash.gif \
-  usr/share/applications/codexa.desktop usr/share/metainfo/codexa.metainfo.xml \
+  usr/share/applications/invalid.codexa.codexa.desktop usr/share/metainfo/invalid.codexa.codexa.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/codexa.svg usr/share/icons/hicolor/256x256/apps/codexa.png \
   usr/share/doc/codexa/copyright usr/share/doc/codexa-data/copyright usr/lib/codexa/zemo.dir \
   usr/share/man/man1/codexa.1.gz usr/share/man/man1/codexa-build.1.gz usr/share/man/man1/codexa-search.1.gz; do
@@ -35,6 +36,16 @@ expected="集部	唐詩	1 五言絕句	1	3	2
 全部で 1 頁で、2 箇所でした。"
 [ "$actual" = "$expected" ] || fail "codexa-search from the unpacked package: got
 $actual"
+
+# The AppStream metadata as installed: no warning (the web addresses of the
+# screenshots are not fetched), each screenshot one of res/screenshots.
+metainfo=$work/root/usr/share/metainfo/invalid.codexa.codexa.metainfo.xml
+command -v appstreamcli >/dev/null || { echo "FAIL: appstreamcli is not installed (tools/setup.sh installs it)" >&2; exit 1; }
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
+grep -q "^W:" "$work/appstream.log" && fail "appstreamcli warns: $(cat "$work/appstream.log")"
+for picture in $(grep -o '<image[^>]*>[^<]*' "$metainfo" | sed 's/.*\///'); do
+  [ -f "$source_dir/res/screenshots/$picture" ] || fail "the metadata shows $picture, which res/screenshots lacks"
+done
 
 # Every option a program's --help lists is in its manual page too.
 for tool in codexa-build codexa-search; do
