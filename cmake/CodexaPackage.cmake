@@ -13,7 +13,7 @@
 # `./dev.sh deb` builds both (README, "Debian packages"); the test
 # `package.deb` builds them around a small corpus and checks them.
 
-# What the data package holds: not the corpus, some 850 MB, but the
+# What the data package holds: not the corpus, nearly 900 MB, but the
 # texts it is built from and the variant tables, packed with xz into
 # <prefix>/share/codexa-data/corpus-source.tar.xz, some fifty megabytes. Its
 # maintainer scripts (res/package/codexa-data.*) build the corpus into the
@@ -128,6 +128,6 @@ Tang and Song poetry, Song lyrics, Yuan songs and more, with their
 catalogue, full-text indexes and variant-character groups.
 
 The package holds the texts, compressed; installing it builds the corpus
-(some 850 MB) on this machine, which takes a minute or more.")
+(nearly 900 MB) on this machine, which takes a minute or more.")
 
 include(CPack)
