@@ -23,7 +23,7 @@
 
 #include "app/helpwnd.h"
 #include "app/splash.h"
-#include "app/tests/framefixture.h"
+#include "app/mainfrm_testing.h"
 #include "app/titles.h"
 #include "panel/concordancewnd.h"
 #include "panel/keywordbox.h"
