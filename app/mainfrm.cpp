@@ -213,6 +213,15 @@ void CMainFrame::CreateToolBar() {
   m_wndNavBar->SetLeftForm(m_pLeftForm);
   m_wndNavBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
   addToolBar(Qt::TopToolBarArea, m_wndNavBar);
+  connect(m_wndNavBar, &CXToolBar::OverflowChanged, this, &CMainFrame::MakeRoomForOverflow);
+  // A tool bar hidden with its panel open leaves no room behind.
+  connect(m_wndNavBar, &QToolBar::visibilityChanged, this,
+          [this](bool visible) { MakeRoomForOverflow(visible ? m_wndNavBar->OverflowHeight() : 0); });
+}
+
+void CMainFrame::MakeRoomForOverflow(int height) {
+  const bool atFoot = toolBarArea(m_wndNavBar) == Qt::BottomToolBarArea;
+  m_wndPanes->setContentsMargins(0, atFoot ? 0 : height, 0, atFoot ? height : 0);
 }
 
 void CMainFrame::ListRecentCorpora(QMenu* menu) {

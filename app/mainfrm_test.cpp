@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 #include <memory>
@@ -713,6 +714,40 @@ class MainFrameTest : public QObject, protected CFrameFixture {
     m_pFrame.reset();
     QCOMPARE(QSettings().value("SplitterWnd/Panes_0").toString(),
              QStringLiteral("-1 %1 -1 %2").arg(sizes[0]).arg(sizes[1]));
+  }
+
+  // At 700 pixels the tool bar's last items overflow. Their panel, while
+  // open, lies over neither pane, so the tab row can still be seen and
+  // clicked, with the tool bar at the top or at the foot; closed, the panes
+  // take the room back.
+  void overflowPanelCoversNoPane() {
+    m_pFrame->showNormal();
+    m_pFrame->resize(700, 500);
+    QTRY_COMPARE(m_pFrame->width(), 700);
+    CSCrollToolBar& bar = m_pFrame->navBar();
+    auto* extension = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(extension);
+    auto rectOf = [this](const QWidget* widget) {
+      return QRect(widget->mapTo(m_pFrame.get(), QPoint(0, 0)), widget->size());
+    };
+    for (Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea}) {
+      m_pFrame->addToolBar(area, &bar);
+      const QWidget* panes = m_pFrame->centralWidget();
+      QTRY_VERIFY(area == Qt::TopToolBarArea ? bar.geometry().bottom() < panes->geometry().top()
+                                             : bar.geometry().top() > panes->geometry().bottom());
+      QTRY_VERIFY(extension->isVisible());
+      const QRect tabsBefore = rectOf(form()->tabs()->tabBar());
+      QTest::mouseClick(extension, Qt::LeftButton);
+      QTRY_VERIFY(bar.OverflowHeight() > 0);
+      QTRY_VERIFY(bar.slider().isVisible());  // in the panel
+      const QRect panel = rectOf(&bar);
+      QTRY_VERIFY(!panel.intersects(rectOf(form()->tabs()->tabBar())));
+      QVERIFY2(!panel.intersects(rectOf(form())), qPrintable(QString::number(area)));
+      QVERIFY(!panel.intersects(rectOf(m_pFrame->GetTextView())));
+      QTest::mouseClick(extension, Qt::LeftButton);
+      QTRY_COMPARE(bar.OverflowHeight(), 0);
+      QTRY_COMPARE(rectOf(form()->tabs()->tabBar()), tabsBefore);
+    }
   }
 
   // Help shows the shipped page in the reader's own window, whatever the
