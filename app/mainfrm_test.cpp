@@ -409,9 +409,11 @@ class MainFrameTest : public QObject, protected CFrameFixture {
   }
 
   void sliderDragShowsExactlyOnePage() {
-    SelectRecord(6);  // files 6 .. 106
+    // Files 6 .. 106. The volume's first page has loaded before the drag: a
+    // page still loading would take the next one in without a load of its
+    // own, on a busy machine.
+    QVERIFY(LoadAndWait(m_pFrame->GetTextView(), [this] { SelectRecord(6); }));
     CXSliderCtrl& slider = m_pFrame->navBar().slider();
-    QTest::qWait(300);
     QSignalSpy loads(m_pFrame->GetTextView(), &QWebEngineView::loadStarted);
     slider.setSliderDown(true);
     for (int pos = 7; pos <= 80; ++pos) slider.setSliderPosition(pos);
@@ -419,6 +421,7 @@ class MainFrameTest : public QObject, protected CFrameFixture {
     slider.setSliderDown(false);
     QCOMPARE(form()->Reading().CurPage(), 80);
     QCOMPARE(Label(), LabelFor(80));
+    QTRY_COMPARE(loads.count(), 1);
     QTest::qWait(500);
     QCOMPARE(loads.count(), 1);
   }
