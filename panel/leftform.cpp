@@ -51,9 +51,7 @@ CLeftForm::CLeftForm(const Places& places, QWidget* parent)
   if (!m_index.Open(m_programFolder, kCorpusNameUtf16, SearchTarget::kFullText)) ShowWarning(kOpenFailedMessage);
   CreateControls();
   RestoreListColumns();
-  if (!m_catalogue.Load(m_programFolder / kCatalogueFileName, places.listingFile)) {
-    ShowWarning(kCatalogueMissingMessage);
-  }
+  LoadCatalogue(places.listingFile);
   BuildTree();
   CreateHistory();
   qApp->installEventFilter(this);
@@ -96,6 +94,13 @@ void CLeftForm::PreparePageFiles(const Places& places) {
   m_strPageFile = m_pageFolder.PageFile("windows.html");
   m_strHitFile1 = m_pageFolder.PageFile("windows1.html");
   m_strHitFile2 = m_pageFolder.PageFile("windows2.html");
+}
+
+void CLeftForm::LoadCatalogue(const std::filesystem::path& listingFile) {
+  std::string reason;
+  const bool loads = m_catalogue.Load(m_programFolder / kCatalogueFileName, listingFile, reason);
+  if (!reason.empty()) std::cerr << "codexa: " << reason << "\n";
+  if (!loads) ShowWarning(kCatalogueMissingMessage);
 }
 
 QString CLeftForm::PageFile() const { return QString::fromStdU16String(m_strPageFile.u16string()); }
@@ -142,6 +147,13 @@ void CLeftForm::CreateControls() {
   m_pLine->setFrameShadow(QFrame::Sunken);
   m_pVariantBox = new QCheckBox(QStringLiteral("簡繁・中日等の異体字の関連"), this);
   m_pVariantBox->setChecked(m_bVariant);
+  // Folding needs the corpus's variant groups: without them the box says so
+  // rather than being ticked in vain.
+  if (!m_index.HasVariantGroups()) {
+    m_pVariantBox->setChecked(false);
+    m_pVariantBox->setEnabled(false);
+    m_pVariantBox->setToolTip(QString::fromUtf8(kNoVariantGroupsTip));
+  }
 
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any

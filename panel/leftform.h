@@ -77,6 +77,9 @@ class CLeftForm : public QWidget {
   static constexpr const char* kTargetLabels[3] = {"全文", "正文", "注釈"};
   // The tree's column of hit-page counts, beside the names.
   static constexpr int kCountColumn = 1;
+  // The folding box's tip on a corpus without variant groups, where the
+  // box is greyed out and unticked.
+  static constexpr const char* kNoVariantGroupsTip = "このコーパスには異体字の表がありません";
 
   // Opens the engine on the full text, loads the catalogue into the tree
   // and builds the controls. Failures are shown (ShowWarning) and leave the
@@ -240,6 +243,10 @@ class CLeftForm : public QWidget {
   // Lays the new tab out and gives its first control the keyboard.
   void OnTabChanged();
   void PreparePageFiles(const Places& places);
+  // Loads the catalogue, writing its listing to `listingFile`: what is
+  // wrong with it goes to standard error, a catalogue that does not load
+  // gets the start-up's message.
+  void LoadCatalogue(const std::filesystem::path& listingFile);
   void BuildTree();
   void LayoutSearchTab(int w, int h);
   // The three target buttons' places, which do not depend on the width.

@@ -118,7 +118,8 @@ void CLeftForm::RunHistory(int row) {
   const SearchRecord record = m_history.Records()[static_cast<std::size_t>(row)];
   m_pKeywordBox->setText(QString::fromStdU16String(record.keyword));
   modeButton(record.mode)->setChecked(true);
-  m_pVariantBox->setChecked(record.variants);
+  // A corpus without variant groups keeps its box unticked.
+  m_pVariantBox->setChecked(record.variants && m_pVariantBox->isEnabled());
   if (record.target != m_nDisplayCode) {
     targetButton(record.target)->setChecked(true);
     SelectTarget(record.target);

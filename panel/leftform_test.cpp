@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/variants.h"
 #include "panel/concordancewnd.h"
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
@@ -638,6 +639,39 @@ class LeftFormTest : public QObject {
     QCOMPARE(m_pWarnings->messages.back(), std::string(kNoScopeMessage));
     QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("検索集計："));
     QVERIFY(form()->Keyword().empty());
+  }
+
+  // A corpus without variant groups (built without a table) folds nothing:
+  // its box is greyed out and unticked with a tip that says why, and a
+  // search from the history that folded does not tick it again.
+  void foldingBoxSaysTheCorpusHasNoGroups() {
+    QVERIFY(form()->variantBox()->isEnabled());
+    QVERIFY(form()->variantBox()->isChecked());
+    QVERIFY(form()->variantBox()->toolTip().isEmpty());
+    const QString key = QString::fromUtf8(CLeftForm::kHistoryKey);
+    QSettings().remove(key);
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    Search(QStringLiteral("雲"));
+    QVERIFY(form()->History().Records().front().variants);
+    m_pWindow.reset();
+
+    QTemporaryDir plain;
+    for (const QString& name : QDir(m_corpusDir.path()).entryList(QDir::Files)) {
+      if (name != QString::fromUtf8(kVariantFileName)) {
+        QVERIFY(QFile::copy(QDir(m_corpusDir.path()).filePath(name), QDir(plain.path()).filePath(name)));
+      }
+    }
+    m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(plain.path()));
+    QVERIFY(m_pWarnings->messages.empty());
+    QVERIFY(!form()->variantBox()->isEnabled());
+    QVERIFY(!form()->variantBox()->isChecked());
+    QCOMPARE(form()->variantBox()->toolTip(), QString::fromUtf8(CLeftForm::kNoVariantGroupsTip));
+    form()->RunHistory(0);
+    QVERIFY(!form()->variantBox()->isChecked());
+    QVERIFY(!form()->Variant());
+    QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
+    m_pWindow.reset();
+    QSettings().remove(key);
   }
 
   void targetButtonsReopenTheEngine() {

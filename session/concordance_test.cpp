@@ -43,7 +43,7 @@ class ConcordanceTest : public ::testing::Test {
         m_dir.path(), {{u"經部", 1, 1, 2, 2}, {u"論語", 2, 1, 2, 2}, {u"卷一", 3, 1, 2, 2}}, error))
         << error;
     ASSERT_TRUE(m_index.Open(m_dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
-    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}));
+    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}, error)) << error;
   }
 
   CConcordance Concordance(std::u16string keyword) {

@@ -61,7 +61,7 @@ class SearchRunTest : public ::testing::Test {
   static void TearDownTestSuite() { delete m_pDir; }
   void SetUp() override {
     ASSERT_TRUE(m_index.Open(m_pDir->path(), kCorpusNameUtf16, SearchTarget::kFullText));
-    std::ostringstream diagnostics;
+    std::string diagnostics;
     ASSERT_TRUE(m_catalogue.Load(m_pDir->path() / "zemo.dir", {}, diagnostics));
   }
 

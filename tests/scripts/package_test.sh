@@ -4,7 +4,8 @@
 # into a scratch root: the data package's script builds there the corpus
 # that codexa-build makes from the same texts, byte for byte; codexa-search
 # and the reader, started by their links on the PATH, find it beside them;
-# removing both packages leaves nothing of them. Lintian finds no error.
+# the installed builder takes the installed variant groups for one's own
+# texts; removing both packages leaves nothing of them. Lintian finds no error.
 #   package_test.sh BUILD-DIR CODEXA-BUILD
 # shellcheck source=tests/scripts/harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -12,8 +13,12 @@ build_dir=$1 builder=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 texts=$source_dir/tests/texts
 
-"$builder" --texts "$texts" "$work/corpus" >/dev/null
-(cd "$build_dir" && CODEXA_CORPUS_SOURCE="$texts" CODEXA_CORPUS_KIND=--texts CODEXA_CORPUS_VARIANTS=NONE \
+# The small corpus with two variant groups of its own (舉/举, 頭/头), which
+# the data package ships as its variant tables.
+mkdir "$work/groups"
+printf '8209,4E3E\n982D,5934\n' >"$work/groups/yitizi.txt"
+"$builder" --texts --variants "$work/groups" "$texts" "$work/corpus" >/dev/null
+(cd "$build_dir" && CODEXA_CORPUS_SOURCE="$texts" CODEXA_CORPUS_KIND=--texts CODEXA_CORPUS_VARIANTS="$work/groups" \
   cpack -B "$work/packages") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
 program=$(ls "$work"/packages/codexa_*.deb)
 data=$(ls "$work"/packages/codexa-data_*_all.deb)
@@ -89,6 +94,17 @@ grep -q "^W:" "$work/appstream.log" && fail "appstreamcli warns: $(cat "$work/ap
 for picture in $(grep -o '<image[^>]*>[^<]*' "$metainfo" | sed 's/.*\///'); do
   [ -f "$source_dir/res/screenshots/$picture" ] || fail "the metadata shows $picture, which res/screenshots lacks"
 done
+
+# The installed builder takes the installed corpus's variant groups for
+# one's own texts.
+"$work/root/usr/bin/codexa-build" --texts "$texts" "$work/own" >"$work/own.log" 2>&1 ||
+  fail "the installed builder failed: $(cat "$work/own.log")"
+grep -q "^  variant groups from $work/root/usr/lib/codexa/yitizi.txt$" "$work/own.log" ||
+  fail "the installed builder did not take the installed groups: $(cat "$work/own.log")"
+actual=$("$work/root/usr/bin/codexa-search" --corpus "$work/own" --scope 集部 举头 2>&1) || true
+[ "$actual" = "集部	唐詩	1 五言絕句	1	3	1
+全部で 1 頁で、1 箇所でした。" ] || fail "举头 in a corpus of the installed builder: got
+$actual"
 
 # Every option a program's --help lists is in its manual page too.
 for tool in codexa-build codexa-search; do
