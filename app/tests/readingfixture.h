@@ -11,7 +11,7 @@
 #include "app/tests/framefixture.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 
 namespace codexa::apptest {
 
