@@ -39,7 +39,8 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
     case kCategory: return QString::fromStdU16String(entry.category);
     case kTitle: return QString::fromStdU16String(entry.title);
     case kVolume: return QString::fromStdU16String(entry.volume);
-    case kPage: return entry.fileNumber;
+    // As the result list shows it: a page number carries no thousands mark.
+    case kPage: return QString::number(entry.fileNumber);
     default: break;
   }
   const KwicLine line = m_concordance.Line(m_index, row);
@@ -137,16 +138,17 @@ void CConcordanceWnd::FitColumns() {
 
 int CConcordanceWnd::PageColumnWidth() const {
   // The widest page number of the result, drawn as the table's delegate
-  // draws a cell: its text and the margins either side. The first rows
-  // alone would leave a later, longer number cut.
+  // draws a cell: its text, the margins either side and the grid line the
+  // table takes from the cell. The first rows alone would leave a later,
+  // longer number cut.
   QStyleOptionViewItem option;
   option.initFrom(m_pTable);
   option.font = m_pTable->font();
   option.features = QStyleOptionViewItem::HasDisplay;
   option.text = QString::number(m_pModel->Concordance().LargestFileNumber());
   const int cell = m_pTable->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_pTable).width();
-  return std::max({cell, m_pTable->horizontalHeader()->sectionSizeHint(CConcordanceModel::kPage),
-                   m_pTable->columnWidth(CConcordanceModel::kPage)});
+  const int grid = m_pTable->showGrid() ? 1 : 0;
+  return std::max(cell + grid, m_pTable->horizontalHeader()->sectionSizeHint(CConcordanceModel::kPage));
 }
 
 void CConcordanceWnd::OpenRow(int row) {

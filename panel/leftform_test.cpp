@@ -466,19 +466,23 @@ class LeftFormTest : public QObject {
     // at, then the long one.
     std::vector<SearchNodeTag> entries(1500, SearchNodeTag{u"集部", u"唐詩", u"卷一", 106, 7, 1});
     entries.push_back({u"集部", u"唐詩", u"卷一", 107, 9999, 1});
-    CConcordanceWnd window(form()->index(), CConcordance(entries, u"鶴", DisplayCode::kFullText, true, 12));
+    // On the form, as the reader opens it.
+    CConcordanceWnd window(form()->index(), CConcordance(entries, u"鶴", DisplayCode::kFullText, true, 12), form());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView* table = window.table();
     const int page = CConcordanceModel::kPage;
+    // A cell draws its text inside a margin either side, and the grid line
+    // takes a pixel of the column.
     const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int textWidth = table->columnWidth(page) - 2 * margin - (table->showGrid() ? 1 : 0);
     const QString widest = QStringLiteral("9999");
-    QVERIFY(table->columnWidth(page) >= table->fontMetrics().horizontalAdvance(widest) + 2 * margin);
-    QCOMPARE(table->fontMetrics().elidedText(widest, Qt::ElideRight, table->columnWidth(page) - 2 * margin), widest);
+    QVERIFY(textWidth >= table->fontMetrics().horizontalAdvance(widest));
+    QCOMPARE(table->fontMetrics().elidedText(widest, Qt::ElideRight, textWidth), widest);
     QStyleOptionViewItem option;
     option.initFrom(table);
     const QModelIndex longest = window.model()->index(1500, page);
-    QVERIFY(table->columnWidth(page) >= table->itemDelegate()->sizeHint(option, longest).width());
+    QVERIFY(table->columnWidth(page) >= table->itemDelegate()->sizeHint(option, longest).width() + 1);
 
     auto widths = [&] {
       std::vector<int> all;
