@@ -19,8 +19,8 @@
 #include "app/mainfrm_reading_testing.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
-#include "panel/testsupport.h"
+#include "panel/corpus_testing.h"
+#include "panel/pageload_testing.h"
 #include "view/findbar.h"
 #include "view/textsize.h"
 

@@ -11,7 +11,7 @@
 #include "app/mainfrm_testing.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 
 namespace codexa::apptest {
 

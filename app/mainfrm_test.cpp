@@ -31,8 +31,8 @@
 #include "panel/concordancewnd.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
-#include "panel/testsupport.h"
+#include "panel/corpus_testing.h"
+#include "panel/pageload_testing.h"
 #include "view/codexaview.h"
 
 using namespace codexa::apptest;

@@ -17,7 +17,7 @@
 #include "app/codexa.h"
 #include "app/mainfrm.h"
 #include "panel/messagebox.h"
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 
 namespace codexa::apptest {
 

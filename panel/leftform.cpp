@@ -44,7 +44,7 @@ CLeftForm::Places CLeftForm::Places::Default() {
 }
 
 CLeftForm::CLeftForm(const Places& places, QWidget* parent)
-    : QWidget(parent), m_programFolder(places.programFolder), m_strScopePath(QStringLiteral("ｾｭ")) {
+    : QWidget(parent), m_programFolder(places.programFolder) {
   PreparePageFiles(places);
   // Taken before anything is opened: a rebuild from here on shows as a change.
   m_corpusFiles = IdentifyCorpusFiles(m_programFolder, kCorpusNameUtf16);
@@ -53,6 +53,8 @@ CLeftForm::CLeftForm(const Places& places, QWidget* parent)
   RestoreListColumns();
   LoadCatalogue(places.listingFile);
   BuildTree();
+  // The label names the scope a search runs in from the start.
+  SetScope(m_nScopeRecord);
   CreateHistory();
   qApp->installEventFilter(this);
   // The splitter will not drag the pane narrower than its controls.
@@ -180,6 +182,11 @@ void CLeftForm::CreateControls() {
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   m_pScopeLabel->setPalette(red);
   m_pTallyLabel = new QLabel(QStringLiteral("検索集計："), this);
+  m_pCorpusTallyLabel = new QLabel(this);
+  m_pCorpusTallyLabel->setTextFormat(Qt::RichText);
+  m_pCorpusTallyLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  m_pCorpusTallyLabel->setToolTip(QStringLiteral("同じ検索を全体で行います"));
+  connect(m_pCorpusTallyLabel, &QLabel::linkActivated, this, &CLeftForm::SearchWholeCorpus);
 
   m_pResultList = new CSortListCtrl(this);
   // The four columns of the list, then the page's hit count and its first
@@ -223,6 +230,7 @@ void CLeftForm::ShowSearchControls(bool show) {
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
   }
+  m_pCorpusTallyLabel->setVisible(show && !m_pCorpusTallyLabel->text().isEmpty());
 }
 
 void CLeftForm::ShowPager(bool show) {
@@ -347,6 +355,12 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pScopeGroup->setGeometry(5, 190, w - 10, 40);
   m_pScopeLabel->setGeometry(10, 205, w - 30, 20);
   m_pTallyLabel->setGeometry(5, 235, w - 15, 15);
+  // The whole corpus's tally, when shown, takes a row above the list.
+  int listTop = 250;
+  if (!m_pCorpusTallyLabel->text().isEmpty()) {
+    m_pCorpusTallyLabel->setGeometry(5, listTop, w - 15, 15);
+    listTop += 17;
+  }
   int pagerHeight = 0;
   if (m_nResultPages > 0) {
     const int bw = m_pPrevButton->width();
@@ -361,7 +375,7 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
     m_pNextButton->ActivateTip(true);
     ShowPager(true);
   }
-  m_pResultList->setGeometry(5, 250, w - 10, h - 254 - pagerHeight);
+  m_pResultList->setGeometry(5, listTop, w - 10, h - listTop - 4 - pagerHeight);
 }
 
 void CLeftForm::SelectTarget(DisplayCode displayCode) {

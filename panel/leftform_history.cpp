@@ -98,8 +98,9 @@ void CLeftForm::FillHistoryModel() {
 void CLeftForm::RecordSearch() {
   const std::u16string scopePath =
       m_nScopeRecord == kWholeCorpusRecord ? std::u16string() : ScopeLabelOf(m_nScopeRecord).toStdU16String();
-  m_history.Add(
-      {m_pKeywordBox->text().toStdU16String(), m_nSearchMode, m_nDisplayCode, m_bVariant, m_nScopeRecord, scopePath});
+  m_lastSearch = {m_pKeywordBox->text().toStdU16String(), m_nSearchMode, m_nDisplayCode, m_bVariant, m_nScopeRecord,
+                  scopePath};
+  m_history.Add(m_lastSearch);
   FillHistoryModel();
   m_pHistorySaver->start();
 }
@@ -115,7 +116,18 @@ void CLeftForm::ShowHistory() {
 
 void CLeftForm::RunHistory(int row) {
   if (row < 0 || row >= static_cast<int>(m_history.Records().size())) return;
-  const SearchRecord record = m_history.Records()[static_cast<std::size_t>(row)];
+  // A copy: the run adds to the history.
+  RunRecord(SearchRecord(m_history.Records()[static_cast<std::size_t>(row)]));
+}
+
+void CLeftForm::SearchWholeCorpus() {
+  SearchRecord whole = m_lastSearch;
+  whole.scopeRecord = kWholeCorpusRecord;
+  whole.scopePath.clear();
+  RunRecord(whole);
+}
+
+void CLeftForm::RunRecord(const SearchRecord& record) {
   m_pKeywordBox->setText(QString::fromStdU16String(record.keyword));
   modeButton(record.mode)->setChecked(true);
   // A corpus without variant groups keeps its box unticked.
