@@ -55,9 +55,11 @@ QVariant CConcordanceModel::headerData(int section, Qt::Orientation orientation,
 }
 
 void CConcordanceModel::sort(int column, Qt::SortOrder) {
+  // The place's columns give reading order; the hit's own, list order.
   const ConcordanceOrder order = column == kLeft    ? ConcordanceOrder::kLeftContext
                                  : column == kRight ? ConcordanceOrder::kRightContext
-                                                    : ConcordanceOrder::kList;
+                                 : column == kHit   ? ConcordanceOrder::kList
+                                                    : ConcordanceOrder::kPlace;
   // Reading every page of a frequent keyword takes seconds: the user sees
   // how far it is and may stop it, keeping the order shown.
   QProgressDialog progress(QStringLiteral("用例を並べ替えています…"), QStringLiteral("キャンセル"), 0, 1000,

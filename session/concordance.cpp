@@ -100,6 +100,7 @@ KwicLine CConcordance::Line(CIndex& index, std::size_t row) {
 }
 
 bool CConcordance::Sort(CIndex& index, ConcordanceOrder order, const SortProgress& progress) {
+  if (order == ConcordanceOrder::kPlace) return SortByPlace(progress);
   // One key per row, read page by page in list order.
   std::vector<std::u32string> keys(order == ConcordanceOrder::kList ? 0 : m_order.size());
   for (std::size_t entry = 0; entry < m_entries.size() && !keys.empty(); ++entry) {
@@ -115,5 +116,20 @@ bool CConcordance::Sort(CIndex& index, ConcordanceOrder order, const SortProgres
   if (!keys.empty()) {
     std::stable_sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   }
+  return true;
+}
+
+bool CConcordance::SortByPlace(const SortProgress& progress) {
+  if (progress && !progress(m_entries.size(), m_entries.size())) return false;
+  // The list rows of one page follow each other in hit order, so a stable
+  // sort of the list rows by their page keeps each page's hits in order.
+  std::vector<uint32_t> pageOfRow(m_order.size());
+  for (std::size_t entry = 0; entry < m_entries.size(); ++entry) {
+    std::fill(pageOfRow.begin() + static_cast<std::ptrdiff_t>(m_firstRow[entry]),
+              pageOfRow.begin() + static_cast<std::ptrdiff_t>(m_firstRow[entry + 1]), m_entries[entry].pageNumber);
+  }
+  std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+  std::stable_sort(m_order.begin(), m_order.end(),
+                   [&](std::size_t a, std::size_t b) { return pageOfRow[a] < pageOfRow[b]; });
   return true;
 }

@@ -37,8 +37,12 @@ extern const char* const kHitCloseMark;  // "】"
 std::string FirstHitInContext(CIndex& index, uint32_t page, const HitSearch& search);
 
 // Orders of the rows: as listed, by the text before the hit read backwards
-// from the hit, or by the text after it.
-enum class ConcordanceOrder { kList, kLeftContext, kRightContext };
+// from the hit, by the text after it, or in reading order: by where the
+// pages stand in the corpus (the contents' order of categories, works,
+// volumes and pages, as the builder stores them), a page's hits in their
+// order on it. The list itself goes by page number within a volume first,
+// so reading order is the one a reader going through a work wants.
+enum class ConcordanceOrder { kList, kLeftContext, kRightContext, kPlace };
 
 // Called now and then with the pages read and the pages in all while the
 // rows are sorted; answers false to stop, leaving the order as it was. The
@@ -65,13 +69,15 @@ class CConcordance {
   KwicLine Line(CIndex& index, std::size_t row);
 
   // Puts the rows in `order`; the context orders read every page, which
-  // for a frequent keyword over the whole corpus takes seconds. False when
+  // for a frequent keyword over the whole corpus takes seconds, the others
+  // none. False when
   // `progress` stopped it; the rows then keep the order they had.
   bool Sort(CIndex& index, ConcordanceOrder order, const SortProgress& progress = {});
 
  private:
   // Row r of the list order: entry and hit on the page.
   std::size_t EntryOfListRow(std::size_t listRow) const;
+  bool SortByPlace(const SortProgress& progress);
   const std::vector<KwicLine>& LinesOf(CIndex& index, std::size_t entry);
 
   std::vector<SearchNodeTag> m_entries;
