@@ -141,7 +141,7 @@ void CLeftForm::CreateControls() {
   m_pLine->setFrameShape(QFrame::HLine);
   m_pLine->setFrameShadow(QFrame::Sunken);
   m_pVariantBox = new QCheckBox(QStringLiteral("簡繁・中日等の異体字の関連"), this);
-  m_pVariantBox->setChecked(m_bVariant);
+  m_pVariantBox->setChecked(m_query.variants);
 
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any
@@ -152,7 +152,7 @@ void CLeftForm::CreateControls() {
   m_modeButtons[0] = new QRadioButton(QStringLiteral("and"), this);
   m_modeButtons[1] = new QRadioButton(QStringLiteral("or"), this);
   for (QRadioButton* button : m_modeButtons) modes->addButton(button);
-  modeButton(m_nSearchMode)->setChecked(true);
+  modeButton(m_query.mode)->setChecked(true);
   m_pTargetGroup = new QGroupBox(QStringLiteral("検索対象："), this);
   for (int display = 0; display < 3; ++display) {
     m_targetButtons[display] = new QRadioButton(QString::fromUtf8(kTargetLabels[display]), this);

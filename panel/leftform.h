@@ -183,9 +183,9 @@ class CLeftForm : public QWidget {
   int MinimumLayoutWidth() const;
 
   // --- Search state ---
-  SearchMode Mode() const { return m_nSearchMode; }
-  bool Variant() const { return m_bVariant; }
-  const std::u16string& Keyword() const { return m_strKeyword; }
+  // The search that found the listed result; its rows open with it.
+  const SearchQuery& ListedQuery() const { return m_query; }
+  // The target searched now: the one the index is open on.
   DisplayCode Display() const { return m_nDisplayCode; }
   // The scope's record, or kWholeCorpusRecord.
   int ScopeRecord() const { return m_nScopeRecord; }
@@ -264,7 +264,7 @@ class CLeftForm : public QWidget {
   void ShowHitCounts();
   // The first hit of `page` for `keyword` with its context, the hit set
   // off; empty when the page shows none.
-  QString FirstHitInContext(uint32_t page, const std::u16string& keyword, DisplayCode displayCode, bool variants);
+  QString FirstHitInContext(uint32_t page, const SearchQuery& query);
   // Makes record `record` the search scope and shows its path.
   void SetScope(int record);
   // The scope label of record `record` (kWholeCorpusRecord included);
@@ -282,7 +282,7 @@ class CLeftForm : public QWidget {
   // "#0000"; false when the page could not be read or written.
   bool OpenHitPage(uint32_t pageNumber);
   // The same with `search`, the page's entry being `entry`.
-  bool OpenHitPage(uint32_t pageNumber, const HitSearch& search, SearchNodeTag entry);
+  bool OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry);
   // Selects the tree item of the volume being read, without showing its
   // first page, and makes it the scope.
   void FollowReadingInTree();
@@ -301,9 +301,7 @@ class CLeftForm : public QWidget {
   CCodexaView* m_pView = nullptr;
 
   // Search options and result.
-  SearchMode m_nSearchMode = SearchMode::kAnd;
-  bool m_bVariant = true;
-  std::u16string m_strKeyword;
+  SearchQuery m_query;
   DisplayCode m_nDisplayCode = DisplayCode::kFullText;
   int m_nScopeRecord = 1;
   QString m_strScopePath;

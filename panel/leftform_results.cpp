@@ -23,8 +23,7 @@ void CLeftForm::FillResultPage() {
                               QString::fromStdU16String(entry.volume), QString::number(entry.fileNumber),
                               QString::number(entry.hitCount)},
                              entry.pageNumber,
-                             [this, page = entry.pageNumber, keyword = m_strKeyword, display = m_nDisplayCode,
-                              variants = m_bVariant] { return FirstHitInContext(page, keyword, display, variants); });
+                             [this, page = entry.pageNumber, query = m_query] { return FirstHitInContext(page, query); });
   }
   // The labels and counts widen to fit their text, never narrower than the
   // user made them; the context column keeps its width.
@@ -35,11 +34,10 @@ void CLeftForm::FillResultPage() {
   }
 }
 
-QString CLeftForm::FirstHitInContext(uint32_t page, const std::u16string& keyword, DisplayCode displayCode,
-                                     bool variants) {
+QString CLeftForm::FirstHitInContext(uint32_t page, const SearchQuery& query) {
   // Read from the page as it opens, so the column shows what the view will.
   std::vector<KwicLine> lines;
-  if (!m_index.FindOccurrences(page, keyword, displayCode, variants, kListContextChars, lines) ||
+  if (!m_index.FindOccurrences(page, query, kListContextChars, lines) ||
       lines.empty()) {
     return QString();
   }
@@ -100,13 +98,13 @@ void CLeftForm::OpenHit(int row) {
 }
 
 bool CLeftForm::OpenHitPage(uint32_t pageNumber) {
-  return OpenHitPage(pageNumber, {m_strKeyword, m_nSearchMode, m_nDisplayCode, m_bVariant}, EntryOfPage(pageNumber));
+  return OpenHitPage(pageNumber, m_query, EntryOfPage(pageNumber));
 }
 
-bool CLeftForm::OpenHitPage(uint32_t pageNumber, const HitSearch& search, SearchNodeTag entry) {
+bool CLeftForm::OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry) {
   const std::filesystem::path& target = m_bHitFileToggle ? m_strHitFile1 : m_strHitFile2;
   std::string page;
-  const int anchors = m_index.RenderHit(pageNumber, page, search.keyword, search.target, search.variants);
+  const int anchors = m_index.RenderHit(pageNumber, page, search);
   // An empty page is one the engine could not read (closed or damaged):
   // nothing is written and the view keeps what it shows.
   if (page.empty() || !ShowPageFile(target, page, QStringLiteral("#0000"))) return false;

@@ -459,7 +459,7 @@ class LeftFormTest : public QObject {
     QSettings().remove(key);
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲"));
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"雲"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"雲"));
     QVERIFY(QSettings().value(key).toString().isEmpty());
     QTRY_VERIFY(QSettings().value(key).toString().contains(QStringLiteral("雲")));
     QSettings().remove(key);
@@ -484,8 +484,8 @@ class LeftFormTest : public QObject {
     Search(QStringLiteral("ab"));  // refused: not recorded
     const std::vector<SearchRecord> records = form()->History().Records();
     QCOMPARE(records.size(), size_t{2});
-    QCOMPARE(records[0], (SearchRecord{u"鶴", SearchMode::kOr, DisplayCode::kFullText, false, 9, u"集部\\唐詩\\卷一"}));
-    QCOMPARE(records[1], (SearchRecord{u"雲", SearchMode::kAnd, DisplayCode::kFullText, true, 1, u"經部"}));
+    QCOMPARE(records[0], (SearchRecord{ParseQuery(u"鶴", SearchMode::kOr, DisplayCode::kFullText, false), 9, u"集部\\唐詩\\卷一"}));
+    QCOMPARE(records[1], (SearchRecord{ParseQuery(u"雲"), 1, u"經部"}));
 
     m_pWindow.reset();
     m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(m_corpusDir.path()));
@@ -493,11 +493,11 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->historyCompleter()->model()->rowCount(), 2);
     form()->RunHistory(1);
     QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
-    QCOMPARE(form()->Mode(), SearchMode::kAnd);
-    QVERIFY(form()->Variant());
+    QCOMPARE(form()->ListedQuery().mode, SearchMode::kAnd);
+    QVERIFY(form()->ListedQuery().variants);
     QCOMPARE(form()->ScopeRecord(), 1);
     QCOMPARE(form()->HitEntries().size(), size_t{101});
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"雲"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"雲"));
 
     // A damaged history keeps what reads whole.
     m_pWindow.reset();
@@ -539,7 +539,7 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->ScopeRecord(), 9);
     QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
     QCOMPARE(form()->HitEntries().size(), listed);  // the 鶴 of 唐詩 still
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"鶴"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"鶴"));
     m_pWindow.reset();
     QSettings().remove(key);
     m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(m_corpusDir.path()));
@@ -591,10 +591,10 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->resultList()->RowCount(), int(pages.size()));
     QCOMPARE(form()->ResultPages(), pages.isEmpty() ? 0 : 1);
     QCOMPARE(form()->prevPageButton()->isVisible(), !pages.isEmpty());
-    QCOMPARE(form()->Mode(), mode);
-    QCOMPARE(form()->Variant(), variants);
-    // The engine hands back its spelling of the query; the box keeps the text as typed.
-    QCOMPARE(QString::fromStdU16String(form()->Keyword()), QString(keyword).replace(u' ', u'\u3000'));
+    QCOMPARE(form()->ListedQuery().mode, mode);
+    QCOMPARE(form()->ListedQuery().variants, variants);
+    // The engine's spelling of the query; the box keeps the text as typed.
+    QCOMPARE(QString::fromStdU16String(form()->ListedQuery().EngineText()), QString(keyword).replace(u' ', u'\u3000'));
     QCOMPARE(form()->keywordBox()->text(), keyword);
   }
 
@@ -620,9 +620,9 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->tallyLabel()->text(), tally);
     QCOMPARE(form()->HitEntries().size(), entries.size());
     QCOMPARE(form()->resultList()->RowCount(), 3);
-    QCOMPARE(QString::fromStdU16String(form()->Keyword()), QStringLiteral("明月"));
-    QCOMPARE(form()->Mode(), SearchMode::kAnd);
-    QCOMPARE(form()->Variant(), true);
+    QCOMPARE(QString::fromStdU16String(form()->ListedQuery().text), QStringLiteral("明月"));
+    QCOMPARE(form()->ListedQuery().mode, SearchMode::kAnd);
+    QCOMPARE(form()->ListedQuery().variants, true);
   }
 
   void noScopeWithoutACatalogue() {
@@ -637,7 +637,7 @@ class LeftFormTest : public QObject {
     Search(QStringLiteral("明月"));
     QCOMPARE(m_pWarnings->messages.back(), std::string(kNoScopeMessage));
     QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("検索集計："));
-    QVERIFY(form()->Keyword().empty());
+    QVERIFY(form()->ListedQuery().text.empty());
   }
 
   void targetButtonsReopenTheEngine() {
@@ -743,7 +743,7 @@ class LeftFormTest : public QObject {
       QCOMPARE(m_pWindow->view()->GetLocationURL(), QUrl::fromLocalFile(file).toString() + "#0000");
       QCOMPARE(form()->Reading().CurHit(), 0);
       std::string rendered;
-      const int anchors = form()->index().RenderHit(list->RowPage(row), rendered, form()->Keyword(),
+      const int anchors = form()->index().RenderHit(list->RowPage(row), rendered, form()->ListedQuery().EngineText(),
                                                     DisplayCode::kFullText, true);
       QCOMPARE(form()->Reading().PageHits(), anchors);
       QVERIFY(anchors >= 1);

@@ -28,6 +28,7 @@
 #include "view/codexaview.h"
 #include "view/compositing.h"
 #include "panel/exportdlg.h"
+#include "corpus/query.h"
 #include "panel/keywordbox.h"
 #include "panel/pagefolder.h"
 #include "panel/sortlistctrl.h"
@@ -302,12 +303,14 @@ class WidgetsTest : public QObject {
     QCOMPARE(CSortListCtrl::ReadNumber(text), value);
   }
 
-  void keywordTurnsIdeographicSpaces() {
+  void keywordIsReadAsTypedAndCutAtEitherSpace() {
     CKeywordBox box;
     QCOMPARE(box.ReadKeyword(), std::u16string());
-    box.setText(QStringLiteral("明月　清風　"));
-    QCOMPARE(box.ReadKeyword(), std::u16string(u"明月 清風 "));
-    QCOMPARE(box.text(), QStringLiteral("明月　清風　"));
+    box.setText(QStringLiteral("明月　清風 "));
+    QCOMPARE(box.ReadKeyword(), std::u16string(u"明月　清風 "));
+    const std::vector<QueryKeyword> keywords = ParseKeywords(box.ReadKeyword());
+    QCOMPARE(keywords.size(), std::size_t{2});
+    QCOMPARE(keywords[1].text, std::u16string(u"清風"));
   }
 
   // A name typed without an ending gets the chosen type's; a name with one

@@ -35,8 +35,7 @@ using SortProgress = std::function<bool(std::size_t done, std::size_t total)>;
 class CConcordance {
  public:
   // The result's entries in list order, and how their hits were found.
-  CConcordance(std::vector<SearchNodeTag> entries, std::u16string keyword, DisplayCode displayCode, bool variants,
-               std::size_t context);
+  CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query, std::size_t context);
 
   std::size_t RowCount() const { return m_order.size(); }
   // The entry of row `row` and its line; `index` reads the page when it is
@@ -56,9 +55,7 @@ class CConcordance {
   const std::vector<KwicLine>& LinesOf(CIndex& index, std::size_t entry);
 
   std::vector<SearchNodeTag> m_entries;
-  std::u16string m_strKeyword;
-  DisplayCode m_nDisplayCode;
-  bool m_bVariants;
+  SearchQuery m_query;
   std::size_t m_nContext;
   std::vector<std::size_t> m_firstRow;  // per entry, then the row count
   std::vector<std::size_t> m_order;     // shown row -> list row
