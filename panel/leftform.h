@@ -209,6 +209,7 @@ class CLeftForm : public QWidget {
   QTreeWidget* tree() const { return m_pTree; }
   CKeywordBox* keywordBox() const { return m_pKeywordBox; }
   QPushButton* searchButton() const { return m_pSearchButton; }
+  CKeywordBox* excludeBox() const { return m_pExcludeBox; }
   QCheckBox* variantBox() const { return m_pVariantBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
@@ -321,6 +322,8 @@ class CLeftForm : public QWidget {
   QLabel* m_pPrompt = nullptr;
   CKeywordBox* m_pKeywordBox = nullptr;
   QPushButton* m_pSearchButton = nullptr;
+  QLabel* m_pExcludeLabel = nullptr;
+  CKeywordBox* m_pExcludeBox = nullptr;  // 除外: keywords whose pages drop out
   QFrame* m_pLine = nullptr;
   QCheckBox* m_pVariantBox = nullptr;
   QGroupBox* m_pModeGroup = nullptr;

@@ -28,13 +28,16 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔or・注釈・異体字なし・全体〕": the keyword, then how it ran.
+// "明月　〔or・注釈・異体字なし・除外「故鄉」・全体〕": the keyword, then how
+// it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
   return QString::fromStdU16String(query.text) + QStringLiteral("　〔") +
          QString::fromUtf8(ModeName(query.mode).data(), static_cast<qsizetype>(ModeName(query.mode).size())) + u'・' +
          QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(query.target)]) +
-         (query.variants ? QString() : QStringLiteral("・異体字なし")) + (scope.isEmpty() ? QString() : u'・' + scope) +
+         (query.variants ? QString() : QStringLiteral("・異体字なし")) +
+         (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
+         (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
 
@@ -118,6 +121,7 @@ void CLeftForm::RunHistory(int row) {
   const SearchRecord record = m_history.Records()[static_cast<std::size_t>(row)];
   const SearchQuery& query = record.query;
   m_pKeywordBox->setText(QString::fromStdU16String(query.text));
+  m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
   modeButton(query.mode)->setChecked(true);
   m_pVariantBox->setChecked(query.variants);
   if (query.target != m_nDisplayCode) {

@@ -18,7 +18,8 @@ void CLeftForm::OnSearch() {
   // found them.
   CSearchRun run(ParseQuery(m_pKeywordBox->ReadKeyword(),
                             modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
-                            m_nDisplayCode, m_pVariantBox->isChecked()));
+                            m_nDisplayCode, m_pVariantBox->isChecked())
+                     .Exclude(m_pExcludeBox->ReadKeyword()));
   const SearchStatus status = run.Run(m_index, ScopeNode());
   if (status != SearchStatus::kDone) {
     ShowWarning(MessageOf(status));

@@ -625,6 +625,31 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->ListedQuery().variants, true);
   }
 
+  // 除外: the pages holding an excluded keyword drop out, with the folding
+  // of the search; the listed query and the history keep the keywords.
+  void excludedKeywordsDropTheirPages() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    QVERIFY(form()->excludeBox()->isVisible());
+    QVERIFY(!form()->excludeBox()->geometry().intersects(form()->keywordBox()->geometry()));
+    QVERIFY(form()->excludeBox()->geometry().bottom() < form()->variantBox()->geometry().top());
+    Search(QStringLiteral("明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{3});
+    form()->excludeBox()->setText(QStringLiteral("清風"));
+    Search(QStringLiteral("明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{2});
+    form()->excludeBox()->setText(QStringLiteral("學 松"));
+    Search(QStringLiteral("明月"), SearchMode::kAnd, true);
+    QCOMPARE(form()->HitEntries().size(), size_t{0});  // 學 folds with 学
+    Search(QStringLiteral("明月"), SearchMode::kAnd, false);
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+    QCOMPARE(form()->ListedQuery().excludedText, std::u16string(u"學 松"));
+    QCOMPARE(form()->History().Records().front().query.excludedText, std::u16string(u"學 松"));
+    form()->excludeBox()->setText(QStringLiteral("x"));
+    Search(QStringLiteral("明月"));
+    QCOMPARE(m_pWarnings->messages.back(), std::string(kRefusedKeywordMessage));
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+  }
+
   void noScopeWithoutACatalogue() {
     QTemporaryDir bare;
     for (const char* name : {"Index-fl.h", "Index-fl.cnt", "Index-idx.h", "Index-idx.m"}) {
