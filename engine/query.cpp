@@ -628,10 +628,17 @@ void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool varian
   if (!state.IsOpen() || result.size() == 0) return;
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
-  // An excluded keyword is looked for only on the result's pages (an OR
-  // result is not ascending: a sorted copy), as a later keyword of an AND.
-  std::vector<uint32_t> within = result.pages;
-  std::sort(within.begin(), within.end());
+  // An excluded keyword is looked for only on the result's pages, as a
+  // later keyword of an AND: those of an AND result as they stand, an OR
+  // result's (not ascending) in a sorted copy.
+  std::vector<uint32_t> sorted;
+  const bool ascending = std::is_sorted(result.pages.begin(), result.pages.end());
+  if (!ascending) {
+    sorted = result.pages;
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const std::vector<uint32_t>& within = ascending ? result.pages : sorted;
+  // The pages to drop, ascending.
   std::vector<uint32_t> dropped;
   for (const QueryKeyword& keyword : excluded) {
     KeywordTerms pattern;
@@ -642,12 +649,24 @@ void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool varian
     LookUpLists(pattern, state.m_ngrams, lists);
     state.m_keywordHits.Clear();
     EvaluatePattern(pattern, lists, tables, &within, state.m_keywordHits, state.m_nListBytesRead);
-    dropped.insert(dropped.end(), state.m_keywordHits.pages.begin(), state.m_keywordHits.pages.end());
+    const std::vector<uint32_t>& pages = state.m_keywordHits.pages;
+    const bool first = dropped.empty();
+    dropped.insert(dropped.end(), pages.begin(), pages.end());
+    if (!first) std::inplace_merge(dropped.begin(), dropped.end() - static_cast<std::ptrdiff_t>(pages.size()),
+                                   dropped.end());
   }
-  std::sort(dropped.begin(), dropped.end());
+  // An AND result walks the dropped pages alongside; an OR result's pages
+  // look each one up.
   size_t kept = 0;
+  size_t next = 0;
   for (size_t i = 0; i < result.size(); ++i) {
-    if (std::binary_search(dropped.begin(), dropped.end(), result.pages[i])) continue;
+    const uint32_t page = result.pages[i];
+    if (ascending) {
+      while (next < dropped.size() && dropped[next] < page) ++next;
+      if (next < dropped.size() && dropped[next] == page) continue;
+    } else if (std::binary_search(dropped.begin(), dropped.end(), page)) {
+      continue;
+    }
     result.pages[kept] = result.pages[i];
     result.counts[kept++] = result.counts[i];
   }
