@@ -1,5 +1,5 @@
-// CAboutDlg: the about box, a borderless picture that closes on a click
-// anywhere on it, on Enter or on Esc.
+// CAboutDlg: the about box, a borderless picture with the licence named on
+// it, that closes on a click anywhere on it, on Enter or on Esc.
 #ifndef CODEXA_APP_ABOUTDLG_H_
 #define CODEXA_APP_ABOUTDLG_H_
 

@@ -31,7 +31,9 @@ void CCodexaApp::SetUpNames() {
   // the window system would append it to every window's caption, and the
   // frame's caption is the product title alone.
   QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-  QGuiApplication::setDesktopFileName(QStringLiteral("codexa"));
+  // The AppStream id, which names the desktop entry (res/); desktops match
+  // the window to its entry by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("invalid.codexa.codexa"));
 }
 
 bool CCodexaApp::InitInstance() {

@@ -1,7 +1,7 @@
 #include "app/framehost.h"
 
 #include <QApplication>
-#include <sstream>
+#include <string>
 
 #include "app/recentcorpora.h"
 #include "app/splash.h"
@@ -23,8 +23,8 @@ bool CheckCorpus(const std::filesystem::path& folder) {
   const bool indexOpens = index.Open(folder, kCorpusNameUtf16, SearchTarget::kFullText);
   if (!indexOpens) ShowWarning(kOpenFailedMessage);
   CCatalogue catalogue;
-  std::ostringstream diagnostics;  // the form reports them when it loads the catalogue
-  const bool catalogueLoads = catalogue.Load(folder / kCatalogueFileName, {}, diagnostics);
+  std::string reason;  // the form reports it when it loads the catalogue
+  const bool catalogueLoads = catalogue.Load(folder / kCatalogueFileName, {}, reason);
   if (!catalogueLoads) ShowWarning(kCatalogueMissingMessage);
   return indexOpens && catalogueLoads;
 }

@@ -111,16 +111,23 @@ void CMainFrame::CreateActions() {
   });
   AddAction(Command::kViewStatusBar, QStringLiteral("状態バー(&S)"), {}, nullptr);
   AddAction(Command::kToggleLeftPane, QStringLiteral("全表示(&p)"), {}, &CMainFrame::OnTogglePane);
-  AddAction(Command::kPrevPage, QStringLiteral("上の頁へ(&P)"), QStringLiteral("上の頁"), &CMainFrame::OnPrevPage);
-  AddAction(Command::kNextPage, QStringLiteral("次の頁へ(&N)"), QStringLiteral("次の頁"), &CMainFrame::OnNextPage);
-  AddAction(Command::kPrevVolume, QStringLiteral("上の巻へ"), QStringLiteral("上の巻へ"), &CMainFrame::OnPrevVolume);
-  AddAction(Command::kNextVolume, QStringLiteral("次の巻へ"), QStringLiteral("次の巻へ"), &CMainFrame::OnNextVolume);
+  // Ctrl+PageUp/PageDown turn the page, with Shift the volume, wherever
+  // the focus is in the frame: no menu, neither the web pages nor the tab
+  // row nor the lists give those keys a meaning of their own here.
+  AddAction(Command::kPrevPage, QStringLiteral("上の頁へ(&P)"), QStringLiteral("上の頁"), &CMainFrame::OnPrevPage)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  AddAction(Command::kNextPage, QStringLiteral("次の頁へ(&N)"), QStringLiteral("次の頁"), &CMainFrame::OnNextPage)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+  AddAction(Command::kPrevVolume, QStringLiteral("上の巻へ"), QStringLiteral("上の巻へ"), &CMainFrame::OnPrevVolume)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp));
+  AddAction(Command::kNextVolume, QStringLiteral("次の巻へ"), QStringLiteral("次の巻へ"), &CMainFrame::OnNextVolume)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown));
   AddAction(Command::kPrevHit, QStringLiteral("上の検索結果"), QStringLiteral("上の検索結果"), &CMainFrame::OnPrevHit);
   Action(Command::kPrevHit)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
   AddAction(Command::kNextHit, QStringLiteral("次の検索結果"), QStringLiteral("次の検索結果"), &CMainFrame::OnNextHit);
   Action(Command::kNextHit)->setShortcut(QKeySequence(Qt::Key_F3));
   AddAction(Command::kAppAbout, QStringLiteral("バージョン(&A)..."), QStringLiteral("情報"), &CMainFrame::OnAbout);
-  AddAction(Command::kHelpFile, QStringLiteral("ヘルプ"), {}, &CMainFrame::OnHelp);
+  AddAction(Command::kHelpFile, QStringLiteral("ヘルプ"), {}, &CMainFrame::OnHelp)->setShortcut(QKeySequence(Qt::Key_F1));
   // Keys without a menu item: printing with the dialog, and pane switching.
   AddAction(Command::kFilePrintDialog, {}, {}, nullptr)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(Action(Command::kFilePrintDialog), &QAction::triggered, this, [this] {
@@ -206,6 +213,15 @@ void CMainFrame::CreateToolBar() {
   m_wndNavBar->SetLeftForm(m_pLeftForm);
   m_wndNavBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
   addToolBar(Qt::TopToolBarArea, m_wndNavBar);
+  connect(m_wndNavBar, &CXToolBar::OverflowChanged, this, &CMainFrame::MakeRoomForOverflow);
+  // A tool bar hidden with its panel open leaves no room behind.
+  connect(m_wndNavBar, &QToolBar::visibilityChanged, this,
+          [this](bool visible) { MakeRoomForOverflow(visible ? m_wndNavBar->OverflowHeight() : 0); });
+}
+
+void CMainFrame::MakeRoomForOverflow(int height) {
+  const bool atFoot = toolBarArea(m_wndNavBar) == Qt::BottomToolBarArea;
+  m_wndPanes->setContentsMargins(0, atFoot ? 0 : height, 0, atFoot ? height : 0);
 }
 
 void CMainFrame::ListRecentCorpora(QMenu* menu) {

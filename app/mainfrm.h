@@ -176,6 +176,9 @@ class CMainFrame : public QMainWindow {
   // Shows the first page of volume record `record` and moves the slider,
   // the label and the tree selection to it.
   void ShowVolume(int record);
+  // While the tool bar's overflow panel is open the panes move aside by its
+  // height, so the panel lies over no part of them (the tab row above all).
+  void MakeRoomForOverflow(int height);
   bool TextViewActive() const;
   void OnFocusChanged(QWidget* old, QWidget* now);
   void FocusOtherPane();

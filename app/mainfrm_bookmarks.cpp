@@ -44,6 +44,8 @@ void CMainFrame::CreateBookmarkActions() {
     return !m_pTextView->ShowsBlank() && m_pLeftForm->BookmarkOfShownPage().has_value();
   });
   m_rules.insert(Command::kBookmarkOrganize, [this] { return !m_bookmarks.Empty(); });
+  // A page is marked where it is read, too.
+  m_pTextView->AddMenuActions({Action(Command::kBookmarkAdd)});
 
   m_bookmarkFile = BookmarksFile();
   const BookmarkFileLoad load = LoadBookmarkFile(m_bookmarkFile, m_bookmarks, std::time(nullptr));

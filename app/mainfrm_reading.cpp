@@ -22,7 +22,7 @@ const QString kVerticalKey = QStringLiteral("View/Vertical");
 void CMainFrame::CreateReadingActions() {
   AddAction(Command::kEditFind, QStringLiteral("頁内検索(&F)..."), QStringLiteral("頁内検索"), &CMainFrame::OnFind)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-  AddAction(Command::kEditCopyCited, QStringLiteral("出典付きコピー(&O)"), QStringLiteral("出典付きコピー"),
+  AddAction(Command::kEditCopyCited, QStringLiteral("出典付きコピー(&R)"), QStringLiteral("出典付きコピー"),
             &CMainFrame::OnCopyCited)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   AddAction(Command::kViewTextLarger, QStringLiteral("文字を大きく(&L)"), {}, &CMainFrame::OnTextLarger)
@@ -44,6 +44,8 @@ void CMainFrame::CreateReadingActions() {
     return !m_pTextView->ShowsBlank() && reading.ShownPage() != CReadingState::Shown::kNothing;
   });
   m_rules.insert(Command::kOpenHitInVolume, [&reading] { return reading.CanOpenHitInVolume(); });
+  // Their mnemonics differ from each other and from the bookmark command's
+  // that follows them in the view's menu.
   m_pTextView->AddMenuActions({Action(Command::kEditCopyCited), Action(Command::kOpenHitInVolume)});
   // The result list offers the command for the hit its click has opened.
   m_pLeftForm->resultList()->setContextMenuPolicy(Qt::ActionsContextMenu);

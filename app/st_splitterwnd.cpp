@@ -18,6 +18,11 @@ void ST_SplitterWnd::Create(QWidget* first, QWidget* second, bool vertical) {
   setStretchFactor(1, 1);
   setCollapsible(0, false);
   setCollapsible(1, false);
+  if (vertical) {
+    second->setMinimumWidth(kLastPaneMinimum);
+  } else {
+    second->setMinimumHeight(kLastPaneMinimum);
+  }
   setSizes({kFirstPaneSize, kSecondPaneSize});
 }
 

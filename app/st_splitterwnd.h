@@ -17,6 +17,11 @@ class ST_SplitterWnd : public QSplitter {
   // (the last pane then takes whatever is left).
   static constexpr int kFirstPaneSize = 260;
   static constexpr int kSecondPaneSize = 100;
+  // The least the last pane keeps along the splitter's direction while
+  // both panes show: the text view never shrinks to nothing, neither when
+  // the bar is dragged nor when the window is narrowed; the first pane
+  // gives way instead.
+  static constexpr int kLastPaneMinimum = 240;
 
   explicit ST_SplitterWnd(int level, QWidget* parent = nullptr);
   // Writes the layout (WriteLayout).

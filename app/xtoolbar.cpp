@@ -210,6 +210,19 @@ QWidget* CXToolBar::SetGap(int index, int width, QWidget* child) {
   return gap;
 }
 
+int CXToolBar::OverflowHeight() const {
+  if (orientation() != Qt::Horizontal) return 0;
+  return qMax(0, height() - (m_cyImage + kButtonPadding));
+}
+
+void CXToolBar::resizeEvent(QResizeEvent* event) {
+  QToolBar::resizeEvent(event);
+  const int overflow = OverflowHeight();
+  if (overflow == m_nOverflowHeight) return;
+  m_nOverflowHeight = overflow;
+  emit OverflowChanged(overflow);
+}
+
 void CXToolBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (m_background.isNull()) {

@@ -80,6 +80,11 @@ class CXToolBar : public QToolBar {
   // centred. Returns the gap.
   QWidget* SetGap(int index, int width, QWidget* child);
 
+  // The height the tool bar's overflow panel adds to its one row while it
+  // is open (the items that do not fit, shown in rows under the tool bar,
+  // or above it at the window's foot); 0 while it is closed.
+  int OverflowHeight() const;
+
   const std::vector<ToolBarItem>& Items() const { return m_items; }
   QWidget* ItemWidget(int index) const { return m_widgets.at(index); }
   const QImage& Background() const { return m_background; }
@@ -87,8 +92,13 @@ class CXToolBar : public QToolBar {
   int m_cxImage = 24;
   int m_cyImage = 24;
 
+ signals:
+  // The overflow panel opened, closed or changed its height.
+  void OverflowChanged(int height);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void PaintGripper(QPainter& painter, const QRect& handle) const;
@@ -98,6 +108,7 @@ class CXToolBar : public QToolBar {
   std::vector<QAction*> m_itemActions;  // the tool bar's own action per item
   QImage m_background;
   QPixmap m_pixBackground;
+  int m_nOverflowHeight = 0;
 };
 
 #endif  // CODEXA_APP_XTOOLBAR_H_

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : CODEXA_DEFAULT_CORPUS;
   CIndex index;
   CCatalogue catalogue;
-  if (!index.Open(dir, kCorpusNameUtf16, SearchTarget::kFullText) || !catalogue.Load(dir / kCatalogueFileName, {})) {
-    std::fprintf(stderr, "no corpus in %s\n", dir.string().c_str());
+  std::string error;
+  if (!index.Open(dir, kCorpusNameUtf16, SearchTarget::kFullText) || !catalogue.Load(dir / kCatalogueFileName, {}, error)) {
+    std::fprintf(stderr, "no corpus in %s %s\n", dir.string().c_str(), error.c_str());
     return 1;
   }
   constexpr std::size_t kScreenRows = 40;

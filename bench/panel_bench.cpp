@@ -34,9 +34,9 @@
 
 #include "bench/benchsupport.h"
 #include "panel/keywordbox.h"
-#include "panel/panelwindow.h"
+#include "panel/panelwindow_testing.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "panel/keywordbox.h"
 #include "panel/messagebox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 # for it and nothing else, and the folders of the core include no Qt. The
 # build's per-library views stop a wrong-way include in a source file a
 # library compiles; this check also covers headers that no such source
-# includes yet. Test code (tests/, bench/, fuzz/, *_test.cpp, *_testing.h
-# and the test* helpers) may include anything.
+# includes yet. Test code (tests/, bench/, fuzz/, *_test.cpp and the
+# *_testing.h/.cpp helpers) may include anything.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -32,7 +32,7 @@ foreach(entry ${layers})
   file(GLOB sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME)
-    if(name MATCHES "_test\\.cpp$|_testing\\.h$|^test")
+    if(name MATCHES "_test\\.cpp$|_testing\\.(h|cpp)$")
       continue()
     endif()
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

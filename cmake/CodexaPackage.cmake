@@ -6,16 +6,34 @@
 #                pages, the desktop entry, AppStream metadata and the hicolor
 #                icons; its Qt and system libraries found by dpkg-shlibdeps,
 #                the rest declared below.
-#   codexa-data  (the component "data", architecture "all") the default
-#                corpus in the same folder, taken from CODEXA_CORPUS_DIR.
+#   codexa-data  (the component "data", architecture "all") the texts of
+#                the default corpus, which its scripts build into the same
+#                folder on installing and remove on removal.
 #
 # `./dev.sh deb` builds both (README, "Debian packages"); the test
 # `package.deb` builds them around a small corpus and checks them.
 
-# Where the data package takes the corpus from: the build's program folder,
-# where dev.sh builds it. An environment variable of the same name, set
-# when the package is made, takes its place (the test's small corpus).
-set(CODEXA_CORPUS_DIR ${CMAKE_BINARY_DIR}/bin CACHE PATH "The corpus folder the package codexa-data holds")
+# What the data package holds: not the corpus, nearly 900 MB, but the
+# texts it is built from and the variant tables, packed with xz into
+# <prefix>/share/codexa-data/corpus-source.tar.xz, some fifty megabytes. Its
+# maintainer scripts (res/package/codexa-data.*) build the corpus into the
+# program folder when it is installed and remove it with the package. The
+# packed folder holds
+#   kind      the builder's option for the texts: --default or --texts
+#   texts/    the chinese-poetry package, or a folder of plain-text files
+#   variants/ the tables of tools/build/prepare-variant-sources.sh, when
+#             the corpus has variant groups
+# Each is taken from a cache variable; an environment variable of the same
+# name, set when the package is made, takes its place (the test's small
+# corpus).
+file(STRINGS ${CMAKE_SOURCE_DIR}/tools/setup.sh poetry_version REGEX "^POETRY_VERSION=")
+string(REPLACE "POETRY_VERSION=" "" poetry_version "${poetry_version}")
+set(CODEXA_CORPUS_SOURCE ${CMAKE_SOURCE_DIR}/.cache/chinese-poetry-${poetry_version} CACHE PATH
+    "The texts the package codexa-data builds its corpus from")
+set(CODEXA_CORPUS_KIND --default CACHE STRING "codexa-build's option for CODEXA_CORPUS_SOURCE: --default or --texts")
+set(CODEXA_CORPUS_VARIANTS ${CMAKE_SOURCE_DIR}/.cache/variants CACHE PATH
+    "The variant tables the package codexa-data builds its corpus with; NONE for none")
+# The files the builder writes, which the data package's scripts remove.
 set(CODEXA_CORPUS_FILES Index-fl.h Index-fl.cnt Index-idx.h Index-idx.m Index_content-idx.h Index_content-idx.m
     Index_desc-idx.h Index_desc-idx.m yitizi.txt zemo.dir)
 
@@ -28,27 +46,15 @@ foreach(program codexa codexa-build codexa-search)
     COMPONENT program)
 endforeach()
 
-# The corpus files themselves, not the links a build folder may hold to
-# them. Making the data package, a missing file stops it with its name; a
-# plain install of everything leaves the corpus out when there is none.
-install(CODE "
-  set(corpus \"${CODEXA_CORPUS_DIR}\")
-  if(DEFINED ENV{CODEXA_CORPUS_DIR})
-    set(corpus \"\$ENV{CODEXA_CORPUS_DIR}\")
-  endif()
-  if(NOT CMAKE_INSTALL_COMPONENT AND NOT EXISTS \"\${corpus}/Index-fl.h\")
-    message(STATUS \"No corpus in \${corpus}: installing the programs alone\")
-    return()
-  endif()
-  foreach(name ${CODEXA_CORPUS_FILES})
-    if(NOT EXISTS \"\${corpus}/\${name}\")
-      message(FATAL_ERROR \"codexa-data: no \${name} in \${corpus}; build the corpus first (./dev.sh run)\")
-    endif()
-    file(REAL_PATH \"\${corpus}/\${name}\" file)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CODEXA_PROGRAM_DIR}\" TYPE FILE FILES \"\${file}\"
-         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  endforeach()"
-  COMPONENT data)
+# The packed texts, made when the data package is (and only then: a plain
+# install of everything leaves them out when there are none).
+configure_file(${CMAKE_SOURCE_DIR}/cmake/CodexaCorpusSource.cmake.in ${CMAKE_BINARY_DIR}/package/corpus-source.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/package/corpus-source.cmake COMPONENT data)
+# The scripts that build the corpus on installing and remove it on removal.
+string(REPLACE ";" " " CODEXA_CORPUS_FILE_NAMES "${CODEXA_CORPUS_FILES}")
+foreach(script postinst postrm)
+  configure_file(${CMAKE_SOURCE_DIR}/res/package/codexa-data.${script} ${CMAKE_BINARY_DIR}/package/data/${script} @ONLY)
+endforeach()
 
 # Each package's notice and change log, where Debian looks for them.
 configure_file(${CMAKE_SOURCE_DIR}/res/package/changelog ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
@@ -84,9 +90,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The corpus is a gigabyte and more; gzip packs it in a minute where xz
-# would take many.
-set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+# The data package's texts are xz-packed already; xz shrinks the program.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME codexa)
@@ -112,10 +117,17 @@ codexa-data.")
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME codexa-data)
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_DATA_PACKAGE_SHLIBDEPS OFF)
+# The builder is the program package's; xz unpacks the texts.
+set(CPACK_DEBIAN_DATA_PACKAGE_DEPENDS "codexa (= ${PROJECT_VERSION}), xz-utils")
+set(CPACK_DEBIAN_DATA_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/data/postinst ${CMAKE_BINARY_DIR}/package/data/postrm)
+set(CPACK_DEBIAN_DATA_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_DATA_DESCRIPTION "default corpus of the Codexa reader
 Classical Chinese poetry and prose for the reader Codexa: the Book of
 Songs, the Analects, Mencius, the primers, the Songs of Chu, the complete
 Tang and Song poetry, Song lyrics, Yuan songs and more, with their
-catalogue, full-text indexes and variant-character groups.")
+catalogue, full-text indexes and variant-character groups.
+
+The package holds the texts, compressed; installing it builds the corpus
+(nearly 900 MB) on this machine, which takes a minute or more.")
 
 include(CPack)

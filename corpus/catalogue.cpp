@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iostream>
 
 #include "base/unicode.h"
 
@@ -34,6 +35,12 @@ const ContentsNodeTag* DescendantAtLevel(const ContentsNodeTag& node, int level,
 }
 
 std::u16string NameOf(const ContentsNodeTag* node) { return node != nullptr ? node->name : std::u16string(); }
+
+// Adds `reason` to the reasons gathered in `error`.
+void AddReason(std::string& error, const std::string& reason) {
+  if (!error.empty()) error += "; ";
+  error += reason;
+}
 
 void WriteListingLine(std::ostream& listing, const NodeItemRecord& record) {
   // One tab per level below the categories; a hostile level cannot make the
@@ -132,23 +139,25 @@ void CCatalogue::AddRecord(const NodeItemRecord& record, std::vector<ContentsNod
   parent->children.push_back(std::move(node));
 }
 
-bool CCatalogue::Load(const std::filesystem::path& catalogueFile, const std::filesystem::path& listingFile) {
-  return Load(catalogueFile, listingFile, std::cerr);
-}
-
 bool CCatalogue::Load(const std::filesystem::path& catalogueFile, const std::filesystem::path& listingFile,
-                      std::ostream& diagnostics) {
+                      std::string& error) {
   Clear();
+  error.clear();
   std::ofstream listing;
   if (!listingFile.empty()) {
     // The listing goes to the working folder, which others may share: a
     // link planted under its name must not carry the write elsewhere.
-    std::error_code error;
-    if (!std::filesystem::is_symlink(listingFile, error)) listing.open(listingFile, std::ios::binary | std::ios::trunc);
-    if (!listing.is_open()) diagnostics << "cannot create the catalogue listing " << listingFile.string() << "\n";
+    std::error_code linkError;
+    if (!std::filesystem::is_symlink(listingFile, linkError)) {
+      listing.open(listingFile, std::ios::binary | std::ios::trunc);
+    }
+    if (!listing.is_open()) AddReason(error, "cannot create the catalogue listing " + listingFile.string());
   }
   std::FILE* file = std::fopen(catalogueFile.c_str(), "rb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    AddReason(error, "cannot open " + catalogueFile.string() + ": " + std::strerror(errno));
+    return false;
+  }
   // Slot L holds the node of level L read most recently; slot 0 the root.
   std::vector<ContentsNodeTag*> lastOfLevel(kMaxNodeLevel + 1, nullptr);
   lastOfLevel[0] = m_pRoot.get();
@@ -161,14 +170,17 @@ bool CCatalogue::Load(const std::filesystem::path& catalogueFile, const std::fil
     AddRecord(record, lastOfLevel, orphans);
   }
   const bool readError = std::ferror(file) != 0;
+  const int readErrno = errno;
   std::fclose(file);
   const std::string name = catalogueFile.filename().string();
   if (orphans > 0) {
-    diagnostics << name << ": " << orphans << " record(s) without a parent one level up or with a level outside 1.."
-                << kMaxNodeLevel << " left out of the contents tree\n";
+    AddReason(error, name + ": " + std::to_string(orphans) + " record(s) without a parent one level up or with a " +
+                         "level outside 1.." + std::to_string(kMaxNodeLevel) + " left out of the contents tree");
   }
-  if (got > 0 && !readError) {
-    diagnostics << name << ": trailing partial record of " << got << " bytes ignored\n";
+  if (readError) {
+    AddReason(error, "cannot read " + catalogueFile.string() + ": " + std::strerror(readErrno));
+  } else if (got > 0) {
+    AddReason(error, name + ": trailing partial record of " + std::to_string(got) + " bytes ignored");
   }
   return !readError;
 }

@@ -13,15 +13,14 @@
 // keeps its record slot but gets no node; a trailing partial record is
 // ignored. A node's parent is the node one level up read most recently
 // (the catalogue is in pre-order), kept per level so loading stays linear.
-// Both are reported once on the diagnostic stream. There is no limit on the
-// number of records.
+// Load hands both to its caller, once each, in its `error` text. There is
+// no limit on the number of records.
 #ifndef CODEXA_CORPUS_CATALOGUE_H_
 #define CODEXA_CORPUS_CATALOGUE_H_
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,14 +105,15 @@ class CCatalogue {
   // Replaces the records and the tree with those of `catalogueFile`. When
   // `listingFile` is not empty, first creates (or empties) it and writes
   // one UTF-8 line per record read: "\t" per level above 1, then
-  // "name=%s\tdocID=%d\tdocNo=%d\tcurFileName=%d\n". Malformed records are
-  // reported to `diagnostics`. When the catalogue cannot be opened or read,
-  // answers false (the caller tells the user, with
+  // "name=%s\tdocID=%d\tdocNo=%d\tcurFileName=%d\n".
+  // When the catalogue cannot be opened or read, answers false with the
+  // reason in `error` (the caller tells the user, with
   // kCatalogueMissingMessage); what was read before a read error is kept.
+  // Otherwise answers true, and `error` holds what was passed over (records
+  // left out of the tree, a trailing partial record, a listing that could
+  // not be made), reasons joined by "; ", empty for a sound catalogue.
   bool Load(const std::filesystem::path& catalogueFile, const std::filesystem::path& listingFile,
-            std::ostream& diagnostics);
-  // The same, with diagnostics on standard error.
-  bool Load(const std::filesystem::path& catalogueFile, const std::filesystem::path& listingFile);
+            std::string& error);
 
   // One more than the number of records read.
   int NodeCount() const { return static_cast<int>(m_NodeItem.size()); }

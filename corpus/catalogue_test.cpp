@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <sstream>
 
 #include "corpus/catalogueformat.h"
 #include "writer/scratchdir.h"
@@ -49,13 +48,13 @@ class CatalogueTest : public ::testing::Test {
   // Writes `bytes` as the catalogue and loads it, listing included.
   bool Load(const std::string& bytes) {
     m_dir.Write(kCatalogueFileName, bytes);
-    return m_catalogue.Load(m_dir / kCatalogueFileName, m_dir / "zemo.txt", m_diagnostics);
+    return m_catalogue.Load(m_dir / kCatalogueFileName, m_dir / "zemo.txt", m_error);
   }
   std::string Listing() const { return m_dir.Read("zemo.txt"); }
 
   codexa::writer::ScratchDir m_dir;
   CCatalogue m_catalogue;
-  std::ostringstream m_diagnostics;
+  std::string m_error;  // what the last Load handed back
 };
 
 // 經部 (pages 1-10): 論語 with 卷一 (pages 1-3, files 1-3) and 卷二 (4-6, files
@@ -90,7 +89,7 @@ TEST_F(CatalogueTest, LoadsThreeLevelTreeAndWritesListing) {
             "\tname=論語\tdocID=1\tdocNo=6\tcurFileName=1\n"
             "\t\tname=卷一\tdocID=1\tdocNo=3\tcurFileName=1\n"
             "\t\tname=卷二\tdocID=4\tdocNo=3\tcurFileName=1\n");
-  EXPECT_TRUE(m_diagnostics.str().empty());
+  EXPECT_EQ(m_error, "");
 }
 
 TEST_F(CatalogueTest, NameFillingAllUnitsIsKeptWhole) {
@@ -100,7 +99,7 @@ TEST_F(CatalogueTest, NameFillingAllUnitsIsKeptWhole) {
 }
 
 // Malformed catalogues keep every record but build nodes only for those that
-// fit in the tree, and say so once.
+// fit in the tree, and tell the caller so once.
 TEST_F(CatalogueTest, MalformedRecordsAreLeftOutOfTheTreeAndReportedOnce) {
   struct Case {
     const char* what;
@@ -123,20 +122,29 @@ TEST_F(CatalogueTest, MalformedRecordsAreLeftOutOfTheTreeAndReportedOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_diagnostics.str("");
     ASSERT_TRUE(Load(c.bytes));
     EXPECT_EQ(m_catalogue.NodeCount(), c.nodeCount);
     for (int i = 1; i < m_catalogue.NodeCount(); ++i) {
       const bool expectNode = std::find(c.withoutNode.begin(), c.withoutNode.end(), i) == c.withoutNode.end();
       EXPECT_EQ(m_catalogue.FindNodeByRecord(i) != nullptr, expectNode) << "record " << i;
     }
-    const std::string said = m_diagnostics.str();
-    EXPECT_NE(said.find(c.diagnostic), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(m_error.find(c.diagnostic), std::string::npos) << m_error;
+    EXPECT_EQ(m_error.find("; "), std::string::npos) << "more than one reason: " << m_error;
+    EXPECT_EQ(m_error.find('\n'), std::string::npos) << m_error;
     // Every record read is listed, the partial one is not.
     const std::string listing = Listing();
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), c.nodeCount - 1);
   }
+}
+
+TEST_F(CatalogueTest, EveryKindOfDamageReachesTheCaller) {
+  ASSERT_TRUE(Load(Encode({{u"孤", 2, 1, 1, 1}, kSample[0]}) + Encode(kSample[1]).substr(0, 7)));
+  EXPECT_EQ(m_error, std::string(kCatalogueFileName) + ": 1 record(s) without a parent one level up or with a level "
+                     "outside 1.." + std::to_string(kMaxNodeLevel) + " left out of the contents tree; " +
+                     kCatalogueFileName + ": trailing partial record of 7 bytes ignored");
+  // A sound catalogue loaded next clears the reasons of the last.
+  ASSERT_TRUE(Load(Encode(kSample)));
+  EXPECT_EQ(m_error, "");
 }
 
 TEST_F(CatalogueTest, DeepLevelsAttachBelowTheirParents) {
@@ -165,12 +173,18 @@ TEST_F(CatalogueTest, MoreThanNineThousandNineHundredNinetyNineRecords) {
   EXPECT_EQ(entries[0].volume, u"卷9");
 }
 
+// The caller learns why, to tell the user beside kCatalogueMissingMessage.
 TEST_F(CatalogueTest, MissingOrUnreadableCatalogueLeavesNoScope) {
   ASSERT_TRUE(Load(Encode(kSample)));
   fs::create_directory(m_dir / "adir");
-  for (const fs::path& path : {m_dir / "absent.dir", m_dir / "adir"}) {
+  const std::pair<fs::path, std::string> cases[] = {
+      {m_dir / "absent.dir", "cannot open " + (m_dir / "absent.dir").string() + ": No such file or directory"},
+      {m_dir / "adir", "cannot read " + (m_dir / "adir").string() + ": Is a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path.string());
-    EXPECT_FALSE(m_catalogue.Load(path, m_dir / "zemo.txt", m_diagnostics));
+    EXPECT_FALSE(m_catalogue.Load(path, m_dir / "zemo.txt", m_error));
+    EXPECT_EQ(m_error, reason);
     EXPECT_EQ(m_catalogue.NodeCount(), 1);
     EXPECT_TRUE(m_catalogue.Root().children.empty());
     // Record 1 reads as all zero, like the root, yet yields no scope node.
@@ -187,7 +201,7 @@ TEST_F(CatalogueTest, ListingNeverWritesThroughALink) {
   ASSERT_TRUE(Load(Encode(kSample)));
   EXPECT_EQ(m_dir.Read("victim"), "mine");
   EXPECT_EQ(m_catalogue.NodeCount(), static_cast<int>(kSample.size()) + 1);
-  EXPECT_NE(m_diagnostics.str().find("cannot create the catalogue listing"), std::string::npos);
+  EXPECT_EQ(m_error, "cannot create the catalogue listing " + (m_dir / "zemo.txt").string());
 }
 
 TEST_F(CatalogueTest, FindNodeByRecordNeverAnswersTheRoot) {

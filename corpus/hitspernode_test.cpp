@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "corpus/catalogueformat.h"
 #include "writer/corpuswriter.h"
@@ -25,7 +24,7 @@ TEST(HitsPerNodeTest, CountsPagesUpTheTreeAndSumToTheCategorisedEntries) {
   std::string error;
   ASSERT_TRUE(codexa::writer::WriteCatalogue(dir.path(), kRecords, error)) << error;
   CCatalogue catalogue;
-  std::ostringstream diagnostics;
+  std::string diagnostics;
   ASSERT_TRUE(catalogue.Load(dir / kCatalogueFileName, {}, diagnostics));
   // 0-based pages: 0, 2 (論語 卷一), 4 (卷二), 7 (孟子), 8 (經部 only), 11 (楚辭
   // 卷一), 17 (楚辭, no volume), 20 (nowhere).

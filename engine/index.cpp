@@ -103,6 +103,8 @@ void CIndex::State::Close() {
 
 bool CIndex::IsOpen() const { return m_pState->IsOpen(); }
 
+bool CIndex::HasVariantGroups() const { return !m_pState->m_variantGroups.groups().empty(); }
+
 const std::vector<uint32_t>& CIndex::GetPageArray() const { return m_pState->m_result.pages; }
 
 const std::vector<uint32_t>& CIndex::GetCountArray() const { return m_pState->m_result.counts; }

@@ -41,6 +41,9 @@ class CIndex {
   // Releases what Open obtained; the result and the variant groups stay.
   void Close();
   bool IsOpen() const;
+  // Whether the corpus has a variant table with groups. Without one,
+  // folding variants finds what a search without it finds.
+  bool HasVariantGroups() const;
 
   // The number of keywords of `query`, 0 when the query is refused
   // (a unit below U+0100 other than space, "*" and "?").

@@ -5,6 +5,7 @@
 #include "engine/codeconverter.h"
 #include "engine/index_testing.h"
 #include "engine/indexformat.h"
+#include "engine/variants.h"
 #include "writer/corpuswriter.h"
 #include "writer/scratchdir.h"
 
@@ -57,6 +58,22 @@ TEST(Index, OpensEachTargetOnTheSharedFileList) {
     index.Close();
     EXPECT_FALSE(index.IsOpen());
   }
+}
+
+// The reader greys out its folding box on a corpus without groups: the
+// table's absence, or a table that holds none, must show.
+TEST(Index, TellsWhetherTheCorpusHasVariantGroups) {
+  ScratchDir dir;
+  WriteCorpus(dir);
+  CIndex index;
+  ASSERT_TRUE(index.Open(dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
+  EXPECT_TRUE(index.HasVariantGroups());
+  dir.Write(kVariantFileName, "");
+  ASSERT_TRUE(index.Open(dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
+  EXPECT_FALSE(index.HasVariantGroups());
+  std::filesystem::remove(dir / kVariantFileName);
+  ASSERT_TRUE(index.Open(dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
+  EXPECT_FALSE(index.HasVariantGroups());
 }
 
 TEST(Index, ForwardsPageOperationsOnlyWhileOpen) {

@@ -5,7 +5,6 @@
 // (page number, hit count) standing for the engine's result arrays.
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + 4 <= rest.size(); i += 4) (i % 8 == 0 ? pages : counts).push_back(numbers.U32());
 
   CCatalogue catalogue;
-  std::ostringstream diagnostics;
+  std::string diagnostics;
   FUZZ_REQUIRE(catalogue.Load(dir / kCatalogueFileName, dir / "zemo.txt", diagnostics));
   FUZZ_REQUIRE(catalogue.NodeCount() == static_cast<int>(1 + records.size() / kNodeRecordSize));
 

@@ -8,12 +8,13 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "panel/exportdlg.h"
-#include "panel/leftform.h"
 
 CConcordanceModel::CConcordanceModel(CIndex& index, CConcordance concordance, QObject* parent)
     : QAbstractTableModel(parent), m_index(index), m_concordance(std::move(concordance)) {}
@@ -38,7 +39,8 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
     case kCategory: return QString::fromStdU16String(entry.category);
     case kTitle: return QString::fromStdU16String(entry.title);
     case kVolume: return QString::fromStdU16String(entry.volume);
-    case kPage: return entry.fileNumber;
+    // As the result list shows it: a page number carries no thousands mark.
+    case kPage: return QString::number(entry.fileNumber);
     default: break;
   }
   const KwicLine line = m_concordance.Line(m_index, row);
@@ -73,12 +75,10 @@ void CConcordanceModel::sort(int column, Qt::SortOrder) {
   if (sorted) endResetModel();
 }
 
-CConcordanceWnd::CConcordanceWnd(CLeftForm& form, QWidget* parent) : QDialog(parent), m_form(form) {
+CConcordanceWnd::CConcordanceWnd(CIndex& index, CConcordance concordance, QWidget* parent)
+    : QDialog(parent), m_index(index) {
   setWindowTitle(QStringLiteral("用例一覧"));
-  m_pModel = new CConcordanceModel(
-      form.index(),
-      CConcordance(form.HitEntries().Labelled(), form.ListedQuery(), CLeftForm::kListContextChars),
-      this);
+  m_pModel = new CConcordanceModel(index, std::move(concordance), this);
   m_pTable = new QTableView(this);
   m_pTable->setModel(m_pModel);
   m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -90,10 +90,6 @@ CConcordanceWnd::CConcordanceWnd(CLeftForm& form, QWidget* parent) : QDialog(par
   // Sorting only when a header is clicked: the rows start in list order.
   connect(m_pTable->horizontalHeader(), &QHeaderView::sectionClicked, m_pModel,
           [this](int column) { m_pModel->sort(column); });
-  const int charWidth = fontMetrics().horizontalAdvance(QChar(u'國'));
-  const int contextWidth = charWidth * static_cast<int>(CLeftForm::kListContextChars + 1);
-  m_pTable->setColumnWidth(CConcordanceModel::kLeft, contextWidth);
-  m_pTable->setColumnWidth(CConcordanceModel::kRight, contextWidth);
   connect(m_pTable, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
   // Enter on a row opens it too. The table passes Enter on, and the dialog
   // would press its save button with it: the shortcut takes the key first.
@@ -106,7 +102,7 @@ CConcordanceWnd::CConcordanceWnd(CLeftForm& form, QWidget* parent) : QDialog(par
   QPushButton* save = buttons->addButton(QStringLiteral("保存…"), QDialogButtonBox::ActionRole);
   save->setAutoDefault(false);
   connect(save, &QPushButton::clicked, this,
-          [this] { SaveConcordance(this, m_form.index(), m_pModel->MutableConcordance()); });
+          [this] { SaveConcordance(this, m_index, m_pModel->MutableConcordance()); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pTable);
   layout->addWidget(buttons);
@@ -115,23 +111,49 @@ CConcordanceWnd::CConcordanceWnd(CLeftForm& form, QWidget* parent) : QDialog(par
 
 void CConcordanceWnd::FitColumns() {
   // Where an occurrence stands is read beside it: the label columns take
-  // their texts' width (from the first rows, which never read a page), and
-  // the window opens wide enough for every column, as far as the screen
-  // allows, instead of cutting the volume and hiding the page.
-  for (const int column : {CConcordanceModel::kCategory, CConcordanceModel::kTitle, CConcordanceModel::kVolume,
-                           CConcordanceModel::kPage}) {
+  // their texts' width (from the first rows, which never read a page), the
+  // page column the widest page number's, and the window opens wide enough
+  // for every column, as far as the screen allows, instead of cutting the
+  // volume and hiding the page. The two contexts share whatever room the
+  // window has beyond that, so they widen with it.
+  QHeaderView* header = m_pTable->horizontalHeader();
+  for (const int column : {CConcordanceModel::kCategory, CConcordanceModel::kTitle, CConcordanceModel::kVolume}) {
     m_pTable->resizeColumnToContents(column);
+  }
+  header->resizeSection(CConcordanceModel::kPage, PageColumnWidth());
+  const int contextWidth =
+      fontMetrics().horizontalAdvance(QChar(u'國')) * static_cast<int>(m_pModel->Concordance().Context() + 1);
+  for (const int column : {CConcordanceModel::kLeft, CConcordanceModel::kRight}) {
+    header->setSectionResizeMode(column, QHeaderView::Stretch);
   }
   int width = m_pTable->verticalHeader()->sizeHint().width() + 2 * m_pTable->frameWidth() +
               m_pTable->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +
-              layout()->contentsMargins().right();
-  for (int column = 0; column < CConcordanceModel::kColumnCount; ++column) width += m_pTable->columnWidth(column);
+              layout()->contentsMargins().right() + 2 * contextWidth;
+  for (const int column : {CConcordanceModel::kHit, CConcordanceModel::kCategory, CConcordanceModel::kTitle,
+                           CConcordanceModel::kVolume, CConcordanceModel::kPage}) {
+    width += m_pTable->columnWidth(column);
+  }
   resize(std::min(width, screen()->availableGeometry().width()), 500);
+}
+
+int CConcordanceWnd::PageColumnWidth() const {
+  // The widest page number of the result, drawn as the table's delegate
+  // draws a cell: its text, the margins either side and the grid line the
+  // table takes from the cell. The first rows alone would leave a later,
+  // longer number cut.
+  QStyleOptionViewItem option;
+  option.initFrom(m_pTable);
+  option.font = m_pTable->font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = QString::number(m_pModel->Concordance().LargestFileNumber());
+  const int cell = m_pTable->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_pTable).width();
+  const int grid = m_pTable->showGrid() ? 1 : 0;
+  return std::max(cell + grid, m_pTable->horizontalHeader()->sectionSizeHint(CConcordanceModel::kPage));
 }
 
 void CConcordanceWnd::OpenRow(int row) {
   if (row < 0 || row >= m_pModel->rowCount()) return;
   CConcordance& concordance = m_pModel->MutableConcordance();
   const auto at = static_cast<std::size_t>(row);
-  m_form.OpenHitAt(concordance.Entry(at).pageNumber, concordance.Line(m_form.index(), at).anchor);
+  emit HitChosen(concordance.Entry(at).pageNumber, concordance.Line(m_index, at).anchor);
 }

@@ -5,7 +5,9 @@
 // drawn, so the first screen shows at once however many rows there are.
 // A click on the header of the text before or after the hit sorts by it
 // (reading every page once); on any other column, back to list order. A
-// double-click opens the hit page at that occurrence.
+// double-click or Enter on a row says which hit to open (HitChosen); the
+// window knows nothing of who opens it, so any window that shows hits can
+// do the same.
 #ifndef CODEXA_PANEL_CONCORDANCEWND_H_
 #define CODEXA_PANEL_CONCORDANCEWND_H_
 
@@ -15,7 +17,6 @@
 
 #include "session/concordance.h"
 
-class CLeftForm;
 class QTableView;
 
 class CConcordanceModel : public QAbstractTableModel {
@@ -44,19 +45,27 @@ class CConcordanceModel : public QAbstractTableModel {
 class CConcordanceWnd : public QDialog {
   Q_OBJECT
  public:
-  // The concordance of `form`'s last result.
-  explicit CConcordanceWnd(CLeftForm& form, QWidget* parent = nullptr);
+  // Shows `concordance`, its lines read from `index` (which must outlive
+  // the window).
+  CConcordanceWnd(CIndex& index, CConcordance concordance, QWidget* parent = nullptr);
 
   QTableView* table() const { return m_pTable; }
   CConcordanceModel* model() const { return m_pModel; }
-  // Opens the hit of row `row` in the form's text view.
+  // Asks for the hit of row `row` (HitChosen); nothing for a row out of range.
   void OpenRow(int row);
+
+ signals:
+  // The hit of a row was chosen: its page, and its anchor on the page as
+  // the page renders (0 for the first).
+  void HitChosen(uint32_t pageNumber, int anchor);
 
  private:
   // Sizes the label columns to their texts and the window to every column.
   void FitColumns();
+  // The page column's width: room for the result's widest page number.
+  int PageColumnWidth() const;
 
-  CLeftForm& m_form;
+  CIndex& m_index;
   CConcordanceModel* m_pModel = nullptr;
   QTableView* m_pTable = nullptr;
 };

@@ -2,7 +2,7 @@
 // program folder: a way to try the panel before the reader's frame exists.
 #include <QApplication>
 
-#include "panel/panelwindow.h"
+#include "panel/panelwindow_testing.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -49,26 +49,37 @@ bool Save(const QString& file, const std::function<bool(std::ostream&)>& write) 
   return true;
 }
 
-}  // namespace
-
-bool SaveResultList(QWidget* parent, std::span<const SearchNodeTag> entries) {
+// Asks for the file and saves what `write` writes, under a progress dialog
+// saying `what`: both exports read a page per row, which for a frequent
+// keyword takes a while, so the user sees how far it is and may stop it.
+bool SaveWithProgress(QWidget* parent, const QString& what,
+                      const std::function<bool(ExportFormat, std::ostream&, const ExportProgress&)>& write) {
   ExportFormat format;
   const QString file = AskFile(parent, format);
   if (file.isEmpty()) return false;
-  return Save(file, [&](std::ostream& out) { return ExportResultList(entries, format, out); });
-}
-
-bool SaveConcordance(QWidget* parent, CIndex& index, CConcordance& concordance) {
-  ExportFormat format;
-  const QString file = AskFile(parent, format);
-  if (file.isEmpty()) return false;
-  QProgressDialog progress(QStringLiteral("用例一覧を保存しています…"), QStringLiteral("キャンセル"), 0, 1000, parent);
+  QProgressDialog progress(what, QStringLiteral("キャンセル"), 0, 1000, parent);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
   return Save(file, [&](std::ostream& out) {
-    return ExportConcordance(index, concordance, format, out, [&](std::size_t done, std::size_t total) {
+    return write(format, out, [&](std::size_t done, std::size_t total) {
       progress.setValue(total == 0 ? 1000 : static_cast<int>(done * 1000 / total));
       return !progress.wasCanceled();
     });
   });
+}
+
+}  // namespace
+
+bool SaveResultList(QWidget* parent, CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries) {
+  return SaveWithProgress(parent, QStringLiteral("結果を保存しています…"),
+                          [&](ExportFormat format, std::ostream& out, const ExportProgress& progress) {
+                            return ExportResultList(index, search, entries, format, out, progress);
+                          });
+}
+
+bool SaveConcordance(QWidget* parent, CIndex& index, CConcordance& concordance) {
+  return SaveWithProgress(parent, QStringLiteral("用例一覧を保存しています…"),
+                          [&](ExportFormat format, std::ostream& out, const ExportProgress& progress) {
+                            return ExportConcordance(index, concordance, format, out, progress);
+                          });
 }

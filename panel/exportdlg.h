@@ -9,11 +9,14 @@
 #include <span>
 
 #include "session/concordance.h"
+#include "session/searchrun.h"
 
 class QWidget;
 
-// The whole result list, every entry. Answers whether a file was written.
-bool SaveResultList(QWidget* parent, std::span<const SearchNodeTag> entries);
+// The whole result list, every entry with every column the list shows,
+// the first hit in context read from `index` as `search` found it
+// (ExportResultList). Answers whether a file was written.
+bool SaveResultList(QWidget* parent, CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries);
 // Every row of `concordance` in its present order.
 bool SaveConcordance(QWidget* parent, CIndex& index, CConcordance& concordance);
 

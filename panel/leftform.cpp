@@ -44,17 +44,17 @@ CLeftForm::Places CLeftForm::Places::Default() {
 }
 
 CLeftForm::CLeftForm(const Places& places, QWidget* parent)
-    : QWidget(parent), m_programFolder(places.programFolder), m_strScopePath(QStringLiteral("ｾｭ")) {
+    : QWidget(parent), m_programFolder(places.programFolder) {
   PreparePageFiles(places);
   // Taken before anything is opened: a rebuild from here on shows as a change.
   m_corpusFiles = IdentifyCorpusFiles(m_programFolder, kCorpusNameUtf16);
   if (!m_index.Open(m_programFolder, kCorpusNameUtf16, SearchTarget::kFullText)) ShowWarning(kOpenFailedMessage);
   CreateControls();
   RestoreListColumns();
-  if (!m_catalogue.Load(m_programFolder / kCatalogueFileName, places.listingFile)) {
-    ShowWarning(kCatalogueMissingMessage);
-  }
+  LoadCatalogue(places.listingFile);
   BuildTree();
+  // The label names the scope a search runs in from the start.
+  SetScope(m_nScopeRecord);
   CreateHistory();
   qApp->installEventFilter(this);
   // The splitter will not drag the pane narrower than its controls.
@@ -96,6 +96,13 @@ void CLeftForm::PreparePageFiles(const Places& places) {
   m_strPageFile = m_pageFolder.PageFile("windows.html");
   m_strHitFile1 = m_pageFolder.PageFile("windows1.html");
   m_strHitFile2 = m_pageFolder.PageFile("windows2.html");
+}
+
+void CLeftForm::LoadCatalogue(const std::filesystem::path& listingFile) {
+  std::string reason;
+  const bool loads = m_catalogue.Load(m_programFolder / kCatalogueFileName, listingFile, reason);
+  if (!reason.empty()) std::cerr << "codexa: " << reason << "\n";
+  if (!loads) ShowWarning(kCatalogueMissingMessage);
 }
 
 QString CLeftForm::PageFile() const { return QString::fromStdU16String(m_strPageFile.u16string()); }
@@ -145,6 +152,13 @@ void CLeftForm::CreateControls() {
   m_pLine->setFrameShadow(QFrame::Sunken);
   m_pVariantBox = new QCheckBox(QStringLiteral("簡繁・中日等の異体字の関連"), this);
   m_pVariantBox->setChecked(m_query.variants);
+  // Folding needs the corpus's variant groups: without them the box says so
+  // rather than being ticked in vain.
+  if (!m_index.HasVariantGroups()) {
+    m_pVariantBox->setChecked(false);
+    m_pVariantBox->setEnabled(false);
+    m_pVariantBox->setToolTip(QString::fromUtf8(kNoVariantGroupsTip));
+  }
 
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any
@@ -171,6 +185,11 @@ void CLeftForm::CreateControls() {
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   m_pScopeLabel->setPalette(red);
   m_pTallyLabel = new QLabel(QStringLiteral("検索集計："), this);
+  m_pCorpusTallyLabel = new QLabel(this);
+  m_pCorpusTallyLabel->setTextFormat(Qt::RichText);
+  m_pCorpusTallyLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  m_pCorpusTallyLabel->setToolTip(QStringLiteral("同じ検索を全体で行います"));
+  connect(m_pCorpusTallyLabel, &QLabel::linkActivated, this, &CLeftForm::SearchWholeCorpus);
 
   m_pResultList = new CSortListCtrl(this);
   // The four columns of the list, then the page's hit count and its first
@@ -214,6 +233,7 @@ void CLeftForm::ShowSearchControls(bool show) {
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
   }
+  m_pCorpusTallyLabel->setVisible(show && !m_pCorpusTallyLabel->text().isEmpty());
 }
 
 void CLeftForm::ShowPager(bool show) {
@@ -345,6 +365,12 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pScopeGroup->setGeometry(5, 190 + kExcludeRow, w - 10, 40);
   m_pScopeLabel->setGeometry(10, 205 + kExcludeRow, w - 30, 20);
   m_pTallyLabel->setGeometry(5, 235 + kExcludeRow, w - 15, 15);
+  // The whole corpus's tally, when shown, takes a row above the list.
+  int listTop = 250 + kExcludeRow;
+  if (!m_pCorpusTallyLabel->text().isEmpty()) {
+    m_pCorpusTallyLabel->setGeometry(5, listTop, w - 15, 15);
+    listTop += 17;
+  }
   int pagerHeight = 0;
   if (m_nResultPages > 0) {
     const int bw = m_pPrevButton->width();
@@ -359,7 +385,7 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
     m_pNextButton->ActivateTip(true);
     ShowPager(true);
   }
-  m_pResultList->setGeometry(5, 250 + kExcludeRow, w - 10, h - 254 - kExcludeRow - pagerHeight);
+  m_pResultList->setGeometry(5, listTop, w - 10, h - listTop - 4 - pagerHeight);
 }
 
 void CLeftForm::SelectTarget(DisplayCode displayCode) {

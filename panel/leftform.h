@@ -28,13 +28,14 @@
 #include "corpus/catalogue.h"
 #include "engine/corpusfiles.h"
 #include "engine/index.h"
-#include "panel/pagefolder.h"
+#include "session/pagefolder.h"
 #include "session/bookmarks.h"
 #include "session/readingstate.h"
 #include "session/searchhistory.h"
 #include "session/searchrun.h"
 
 class CCodexaView;
+class CConcordanceWnd;
 class QCompleter;
 class QStandardItemModel;
 class CKeywordBox;
@@ -77,6 +78,9 @@ class CLeftForm : public QWidget {
   static constexpr const char* kTargetLabels[3] = {"全文", "正文", "注釈"};
   // The tree's column of hit-page counts, beside the names.
   static constexpr int kCountColumn = 1;
+  // The folding box's tip on a corpus without variant groups, where the
+  // box is greyed out and unticked.
+  static constexpr const char* kNoVariantGroupsTip = "このコーパスには異体字の表がありません";
 
   // Opens the engine on the full text, loads the catalogue into the tree
   // and builds the controls. Failures are shown (ShowWarning) and leave the
@@ -139,14 +143,11 @@ class CLeftForm : public QWidget {
   // Closes the engine and opens the target of `displayCode`; keeps the
   // result and sets the display code used to open hits.
   void SelectTarget(DisplayCode displayCode);
-  // The characters of context either side of the list's first hit, and the
-  // marks that set the hit off.
-  static constexpr std::size_t kListContextChars = 12;
+  // The list's column of the first hit in context (FirstHitInContext,
+  // session/concordance.h).
   static constexpr int kContextColumn = 5;
   static constexpr const char* kListColumnsKey = "ResultList/columns";
   static constexpr const char* kHistoryKey = "Search/history";
-  static constexpr const char* kHitOpenMark = "【";
-  static constexpr const char* kHitCloseMark = "】";
   // Shows list page m_nResultPage (nothing when it is out of range): the
   // entry's labels, its hit count and its first hit in context, worked out
   // for the rows of the page only, the context when its row is shown.
@@ -157,9 +158,6 @@ class CLeftForm : public QWidget {
   void OnNextResultPage();
   // Renders the hit page of row `row` of the list and shows it at "#0000".
   void OpenHit(int row);
-  // Renders hit page `pageNumber` and shows it at its anchor number
-  // `anchor` (0 for the first), as the next-hit command would step to it.
-  void OpenHitAt(uint32_t pageNumber, int anchor);
   // --- Search history: the last searches, newest first, in the settings ---
   const CSearchHistory& History() const { return m_history; }
   // Opens the keyword box's drop-down of past searches: the Down key, or
@@ -168,11 +166,15 @@ class CLeftForm : public QWidget {
   // Restores record `row` of the history (keyword, options, scope) and
   // runs it.
   void RunHistory(int row);
+  // Runs the last search again over the whole corpus: the link of the line
+  // beside the tally, shown while the scope misses some of its hits.
+  void SearchWholeCorpus();
   QCompleter* historyCompleter() const { return m_pHistoryCompleter; }
   QAction* historyArrow() const { return m_pHistoryArrow; }
-  // Opens the concordance window (用例一覧) of the last result; it saves
-  // the concordance itself.
-  void ShowConcordance();
+  // Opens the concordance window (用例一覧) of the last result, which
+  // saves the concordance itself and asks the form to open a hit; the
+  // window goes when it is closed.
+  CConcordanceWnd* ShowConcordance();
   // Saves every entry of the last result as CSV or TSV (exportdlg.h).
   void SaveResult();
   // Places, shows and hides the controls for the active tab.
@@ -217,6 +219,9 @@ class CLeftForm : public QWidget {
   }
   QLabel* scopeLabel() const { return m_pScopeLabel; }
   QLabel* tallyLabel() const { return m_pTallyLabel; }
+  // The whole corpus's tally below the tally, a link; empty and hidden
+  // while the scope holds every hit.
+  QLabel* corpusTallyLabel() const { return m_pCorpusTallyLabel; }
   CSortListCtrl* resultList() const { return m_pResultList; }
   CToolTipResourceButton* prevPageButton() const { return m_pPrevButton; }
   CToolTipResourceButton* nextPageButton() const { return m_pNextButton; }
@@ -241,6 +246,10 @@ class CLeftForm : public QWidget {
   // Lays the new tab out and gives its first control the keyboard.
   void OnTabChanged();
   void PreparePageFiles(const Places& places);
+  // Loads the catalogue, writing its listing to `listingFile`: what is
+  // wrong with it goes to standard error, a catalogue that does not load
+  // gets the start-up's message.
+  void LoadCatalogue(const std::filesystem::path& listingFile);
   void BuildTree();
   void LayoutSearchTab(int w, int h);
   // The three target buttons' places, which do not depend on the width.
@@ -259,13 +268,15 @@ class CLeftForm : public QWidget {
   void RecordSearch();
   // Writes the history into the settings now.
   void SaveHistory();
+  // Restores `record`'s keyword, options and scope and runs it; a scope
+  // this corpus lacks is said instead.
+  void RunRecord(const SearchRecord& record);
+  // Offers the whole corpus's tally of `run` when its scope misses hits.
+  void ShowCorpusTally(const CSearchRun& run);
   void OnTreeSelectionChanged();
   // Puts each tree item's number of hit pages in the last result beside
   // its name, grey; none for items without hits.
   void ShowHitCounts();
-  // The first hit of `page` for `keyword` with its context, the hit set
-  // off; empty when the page shows none.
-  QString FirstHitInContext(uint32_t page, const SearchQuery& query);
   // Makes record `record` the search scope and shows its path.
   void SetScope(int record);
   // The scope label of record `record` (kWholeCorpusRecord included);
@@ -284,6 +295,9 @@ class CLeftForm : public QWidget {
   bool OpenHitPage(uint32_t pageNumber);
   // The same with `search`, the page's entry being `entry`.
   bool OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry);
+  // Renders hit page `pageNumber` and shows it at its anchor number
+  // `anchor` (0 for the first), as the next-hit command would step to it.
+  void OpenHitAt(uint32_t pageNumber, int anchor);
   // Selects the tree item of the volume being read, without showing its
   // first page, and makes it the scope.
   void FollowReadingInTree();
@@ -308,6 +322,8 @@ class CLeftForm : public QWidget {
   QString m_strScopePath;
   CHitList m_hitEntries;
   CSearchHistory m_history;
+  // The search the listed result came from, as the history keeps it.
+  SearchRecord m_lastSearch;
   QStandardItemModel* m_pHistoryModel = nullptr;
   QCompleter* m_pHistoryCompleter = nullptr;
   QAction* m_pHistoryArrow = nullptr;
@@ -333,6 +349,7 @@ class CLeftForm : public QWidget {
   QGroupBox* m_pScopeGroup = nullptr;
   QLabel* m_pScopeLabel = nullptr;
   QLabel* m_pTallyLabel = nullptr;
+  QLabel* m_pCorpusTallyLabel = nullptr;
   CSortListCtrl* m_pResultList = nullptr;
   CToolTipResourceButton* m_pPrevButton = nullptr;
   CToolTipResourceButton* m_pNextButton = nullptr;

@@ -102,7 +102,8 @@ void CLeftForm::FillHistoryModel() {
 void CLeftForm::RecordSearch() {
   const std::u16string scopePath =
       m_nScopeRecord == kWholeCorpusRecord ? std::u16string() : ScopeLabelOf(m_nScopeRecord).toStdU16String();
-  m_history.Add({m_query, m_nScopeRecord, scopePath});
+  m_lastSearch = {m_query, m_nScopeRecord, scopePath};
+  m_history.Add(m_lastSearch);
   FillHistoryModel();
   m_pHistorySaver->start();
 }
@@ -118,12 +119,24 @@ void CLeftForm::ShowHistory() {
 
 void CLeftForm::RunHistory(int row) {
   if (row < 0 || row >= static_cast<int>(m_history.Records().size())) return;
-  const SearchRecord record = m_history.Records()[static_cast<std::size_t>(row)];
+  // A copy: the run adds to the history.
+  RunRecord(SearchRecord(m_history.Records()[static_cast<std::size_t>(row)]));
+}
+
+void CLeftForm::SearchWholeCorpus() {
+  SearchRecord whole = m_lastSearch;
+  whole.scopeRecord = kWholeCorpusRecord;
+  whole.scopePath.clear();
+  RunRecord(whole);
+}
+
+void CLeftForm::RunRecord(const SearchRecord& record) {
   const SearchQuery& query = record.query;
   m_pKeywordBox->setText(QString::fromStdU16String(query.text));
   m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
   modeButton(query.mode)->setChecked(true);
-  m_pVariantBox->setChecked(query.variants);
+  // A corpus without variant groups keeps its box unticked.
+  m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());
   if (query.target != m_nDisplayCode) {
     targetButton(query.target)->setChecked(true);
     SelectTarget(query.target);

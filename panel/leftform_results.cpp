@@ -9,6 +9,7 @@
 #include "panel/leftform.h"
 #include "panel/sortlistctrl.h"
 #include "panel/tooltipbutton.h"
+#include "session/concordance.h"
 
 void CLeftForm::FillResultPage() {
   if (m_nResultPage < 1 || m_nResultPage > m_nResultPages) return;
@@ -22,8 +23,9 @@ void CLeftForm::FillResultPage() {
     m_pResultList->AppendRow({QString::fromStdU16String(entry.category), QString::fromStdU16String(entry.title),
                               QString::fromStdU16String(entry.volume), QString::number(entry.fileNumber),
                               QString::number(entry.hitCount)},
-                             entry.pageNumber,
-                             [this, page = entry.pageNumber, query = m_query] { return FirstHitInContext(page, query); });
+                             entry.pageNumber, [this, page = entry.pageNumber, search = ListedQuery()] {
+                               return QString::fromStdString(FirstHitInContext(m_index, page, search));
+                             });
   }
   // The labels and counts widen to fit their text, never narrower than the
   // user made them; the context column keeps its width.
@@ -32,17 +34,6 @@ void CLeftForm::FillResultPage() {
     m_pResultList->resizeColumnToContents(column);
     if (m_pResultList->columnWidth(column) < width) m_pResultList->setColumnWidth(column, width);
   }
-}
-
-QString CLeftForm::FirstHitInContext(uint32_t page, const SearchQuery& query) {
-  // Read from the page as it opens, so the column shows what the view will.
-  std::vector<KwicLine> lines;
-  if (!m_index.FindOccurrences(page, query, kListContextChars, lines) ||
-      lines.empty()) {
-    return QString();
-  }
-  return QString::fromStdString(lines.front().left + kHitOpenMark + lines.front().hit + kHitCloseMark +
-                                lines.front().right);
 }
 
 void CLeftForm::UpdatePager() {
@@ -98,7 +89,7 @@ void CLeftForm::OpenHit(int row) {
 }
 
 bool CLeftForm::OpenHitPage(uint32_t pageNumber) {
-  return OpenHitPage(pageNumber, m_query, EntryOfPage(pageNumber));
+  return OpenHitPage(pageNumber, ListedQuery(), EntryOfPage(pageNumber));
 }
 
 bool CLeftForm::OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry) {
@@ -122,10 +113,15 @@ void CLeftForm::OpenHitAt(uint32_t pageNumber, int anchor) {
   NavigateToHit();
 }
 
-void CLeftForm::SaveResult() { SaveResultList(this, m_hitEntries.Labelled()); }
+void CLeftForm::SaveResult() { SaveResultList(this, m_index, ListedQuery(), m_hitEntries.Labelled()); }
 
-void CLeftForm::ShowConcordance() {
-  auto* window = new CConcordanceWnd(*this, this);
+CConcordanceWnd* CLeftForm::ShowConcordance() {
+  const SearchQuery& search = ListedQuery();
+  auto* window = new CConcordanceWnd(
+      m_index, CConcordance(m_hitEntries.Labelled(), search, kListContextChars),
+      this);
+  connect(window, &CConcordanceWnd::HitChosen, this, &CLeftForm::OpenHitAt);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
+  return window;
 }

@@ -28,6 +28,7 @@ void CLeftForm::OnSearch() {
   m_query = run.GetQuery();
   m_pResultList->clear();
   m_pTallyLabel->setText(QString::fromStdString(run.Tally()));
+  ShowCorpusTally(run);
   m_hitEntries = std::move(run.Entries());
   ShowHitCounts();
   RecordSearch();
@@ -40,4 +41,15 @@ void CLeftForm::OnSearch() {
     FillResultPage();
   }
   LayoutControls();
+}
+
+void CLeftForm::ShowCorpusTally(const CSearchRun& run) {
+  // A scope may miss every hit, as the start's first category does for
+  // most words of the poems: the line says how many the whole corpus holds
+  // and searches it at a click.
+  const QString text = run.ScopeMissesHits()
+                           ? QStringLiteral("<a href=\"#corpus\">%1</a>").arg(QString::fromStdString(run.CorpusTally()))
+                           : QString();
+  // Shown or hidden as the controls are laid out, at the run's end.
+  m_pCorpusTallyLabel->setText(text);
 }

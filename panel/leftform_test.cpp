@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,13 +28,14 @@
 #include <memory>
 #include <set>
 
+#include "engine/variants.h"
 #include "panel/concordancewnd.h"
+#include "panel/corpus_testing.h"
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
-#include "panel/panelwindow.h"
+#include "panel/pageload_testing.h"
+#include "panel/panelwindow_testing.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
-#include "panel/testsupport.h"
 #include "panel/tooltipbutton.h"
 
 using namespace codexa::paneltest;
@@ -78,13 +82,13 @@ class LeftFormTest : public QObject {
   }
   void SelectRecord(int record) { form()->tree()->setCurrentItem(form()->TreeItemOfRecord(record)); }
   // The concordance of "雲 雨" (or) in its window, shown and active.
-  bool ShowConcordanceOfClouds(std::unique_ptr<CConcordanceWnd>& window) {
+  bool ShowConcordanceOfClouds(CConcordanceWnd*& window) {
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲 雨"), SearchMode::kOr);
-    window = std::make_unique<CConcordanceWnd>(*form());
-    window->show();
+    window = form()->ShowConcordance();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window.get());
+    // The application learns of the activation a little after the window.
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
   }
   void PressEnterOn(QWidget* widget) {
     widget->setFocus();
@@ -125,7 +129,8 @@ class LeftFormTest : public QObject {
     QCOMPARE(whole->child(0)->childCount(), 2);
     QCOMPARE(form()->TreeItemOfRecord(1), whole->child(0));
     QCOMPARE(form()->TreeItemOfRecord(4)->parent(), form()->TreeItemOfRecord(2));
-    QCOMPARE(form()->scopeLabel()->text(), QStringLiteral("ｾｭ"));
+    // The label names the scope a search runs in from the start.
+    QCOMPARE(form()->scopeLabel()->text(), QStringLiteral("經部"));
     QCOMPARE(form()->ScopeRecord(), 1);
     QCOMPARE(m_pWindow->view()->GetLocationURL(), QStringLiteral("about:blank"));
     std::ifstream listing(PathOf(m_workDir.filePath("zemo.txt")));
@@ -300,6 +305,62 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->HitEntries().front().category, std::u16string(u"集部"));
   }
 
+  // A fresh start searches the catalogue's first record and names it; hits
+  // outside it are counted beside the tally, with a link that runs the same
+  // search over the whole corpus, the keyword box changed since or not.
+  void freshStartOffersTheWholeCorpus() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    QCOMPARE(form()->scopeLabel()->text(), QStringLiteral("經部"));
+    // 經部 holds the 101 pages with 雲; 鶴 stands on two pages of 集部.
+    Search(QStringLiteral("鶴 雲"), SearchMode::kOr, false);
+    QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("全部で 101 頁で、101 箇所でした。"));
+    QLabel* corpusTally = form()->corpusTallyLabel();
+    QVERIFY(corpusTally->isVisible());
+    CSearchRun whole(ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false));
+    QCOMPARE(whole.Run(form()->index(), &form()->catalogue().Root()), SearchStatus::kDone);
+    QCOMPARE(whole.Entries().size(), size_t{103});
+    QVERIFY2(corpusTally->text().contains(QString::fromStdString(CorpusTallyText(103, whole.TotalHits()))),
+             qPrintable(corpusTally->text()));
+    // Its own row, between the tally and the list.
+    QVERIFY(corpusTally->geometry().top() > form()->tallyLabel()->geometry().bottom());
+    QVERIFY(form()->resultList()->geometry().top() > corpusTally->geometry().bottom());
+    const int listTopWithHint = form()->resultList()->geometry().top();
+
+    form()->keywordBox()->setText(QStringLiteral("松"));
+    QTest::mouseClick(corpusTally, Qt::LeftButton, {}, QPoint(8, corpusTally->height() / 2));
+    QCOMPARE(form()->ScopeRecord(), CLeftForm::kWholeCorpusRecord);
+    QCOMPARE(form()->scopeLabel()->text(), QStringLiteral("全体"));
+    QCOMPARE(form()->tree()->currentItem(), form()->tree()->topLevelItem(0));
+    QCOMPARE(form()->keywordBox()->text(), QStringLiteral("鶴 雲"));
+    QVERIFY(form()->modeButton(SearchMode::kOr)->isChecked());
+    QVERIFY(!form()->variantBox()->isChecked());
+    QCOMPARE(form()->tallyLabel()->text(), QString::fromStdString(whole.Tally()));
+    std::set<uint32_t> wholePages;
+    for (const SearchNodeTag& entry : whole.Entries()) wholePages.insert(entry.pageNumber);
+    QCOMPARE(ListedPages(*form()), wholePages);
+    QVERIFY(corpusTally->text().isEmpty());
+    QVERIFY(!corpusTally->isVisible());
+    QVERIFY(form()->resultList()->geometry().top() < listTopWithHint);
+    // The tree counts the whole result; the history has both searches, each
+    // in the scope it ran in.
+    const int column = CLeftForm::kCountColumn;
+    QCOMPARE(form()->tree()->topLevelItem(0)->text(column), QStringLiteral("(103)"));
+    QCOMPARE(form()->TreeItemOfRecord(1)->text(column), QStringLiteral("(101)"));
+    QCOMPARE(form()->TreeItemOfRecord(7)->text(column), QStringLiteral("(2)"));
+    const std::vector<SearchRecord>& records = form()->History().Records();
+    QVERIFY(records.size() >= 2);
+    QVERIFY(records[0] == (SearchRecord{ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false),
+                                        CLeftForm::kWholeCorpusRecord, u""}));
+    QVERIFY(records[1] ==
+            (SearchRecord{ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false), 1, u"經部"}));
+
+    // A scope that holds every hit needs no such line.
+    SelectRecord(5);
+    Search(QStringLiteral("雲"));
+    QVERIFY(form()->corpusTallyLabel()->text().isEmpty());
+    QVERIFY(!form()->corpusTallyLabel()->isVisible());
+  }
+
   void treeShowsHitPagesPerNode() {
     QTreeWidget* tree = form()->tree();
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -366,8 +427,8 @@ class LeftFormTest : public QObject {
   void concordanceListsEveryHitAndOpensIt() {
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲 雨"), SearchMode::kOr);
-    CConcordanceWnd window(*form());
-    CConcordanceModel* model = window.model();
+    CConcordanceWnd* window = form()->ShowConcordance();
+    CConcordanceModel* model = window->model();
     uint64_t hits = 0;
     for (const SearchNodeTag& entry : form()->HitEntries()) hits += entry.hitCount;
     QCOMPARE(uint64_t(model->rowCount()), hits);  // 101 雲 and 100 雨
@@ -381,14 +442,14 @@ class LeftFormTest : public QObject {
     QCOMPARE(model->index(100, CConcordanceModel::kHit).data().toString(), QStringLiteral("雲"));
     QCOMPARE(model->index(101, CConcordanceModel::kHit).data().toString(), QStringLiteral("雨"));
     // The second hit of its page opens at the page's second anchor.
-    QVERIFY(LoadAndWait(m_pWindow->view(), [&] { window.OpenRow(101); }));
+    QVERIFY(LoadAndWait(m_pWindow->view(), [&] { window->OpenRow(101); }));
     QCOMPARE(form()->Reading().HitFragment(), std::string("#0001"));
   }
 
   // The window opens wide enough for every column: where an occurrence
   // stands (volume, page) shows without scrolling, each label whole.
   void concordanceShowsEveryColumnAtOnce() {
-    std::unique_ptr<CConcordanceWnd> window;
+    CConcordanceWnd* window = nullptr;
     QVERIFY(ShowConcordanceOfClouds(window));
     QTableView* table = window->table();
     const int last = CConcordanceModel::kPage;
@@ -399,22 +460,95 @@ class LeftFormTest : public QObject {
     }
   }
 
+  // The page column has room for four-digit page numbers, whatever the
+  // first rows hold, and the contexts take the room a wider window gives.
+  void concordanceColumnsFitAndWidenWithTheWindow() {
+    // More rows of short numbers than a column's fit to its contents looks
+    // at, then the long one.
+    std::vector<SearchNodeTag> entries(1500, SearchNodeTag{u"集部", u"唐詩", u"卷一", 106, 7, 1});
+    entries.push_back({u"集部", u"唐詩", u"卷一", 107, 9999, 1});
+    // On the form, as the reader opens it.
+    CConcordanceWnd window(form()->index(), CConcordance(entries, u"鶴", DisplayCode::kFullText, true, 12), form());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* table = window.table();
+    const int page = CConcordanceModel::kPage;
+    // A cell draws its text inside a margin either side, and the grid line
+    // takes a pixel of the column.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int textWidth = table->columnWidth(page) - 2 * margin - (table->showGrid() ? 1 : 0);
+    const QString widest = QStringLiteral("9999");
+    QVERIFY(textWidth >= table->fontMetrics().horizontalAdvance(widest));
+    QCOMPARE(table->fontMetrics().elidedText(widest, Qt::ElideRight, textWidth), widest);
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    const QModelIndex longest = window.model()->index(1500, page);
+    QVERIFY(table->columnWidth(page) >= table->itemDelegate()->sizeHint(option, longest).width() + 1);
+
+    auto widths = [&] {
+      std::vector<int> all;
+      for (int column = 0; column < CConcordanceModel::kColumnCount; ++column) all.push_back(table->columnWidth(column));
+      return all;
+    };
+    const std::vector<int> before = widths();
+    window.resize(window.width() + 300, window.height());
+    QTRY_VERIFY(table->columnWidth(CConcordanceModel::kLeft) > before[CConcordanceModel::kLeft]);
+    const std::vector<int> after = widths();
+    QVERIFY(after[CConcordanceModel::kRight] > before[CConcordanceModel::kRight]);
+    QVERIFY(after[CConcordanceModel::kLeft] + after[CConcordanceModel::kRight] >=
+            before[CConcordanceModel::kLeft] + before[CConcordanceModel::kRight] + 290);
+    for (int column = CConcordanceModel::kHit; column < CConcordanceModel::kColumnCount; ++column) {
+      if (column != CConcordanceModel::kRight) QCOMPARE(after[column], before[column]);
+    }
+  }
+
+  // 結果を保存 writes every column the list shows, each row as listed.
+  void savedResultHoldsEveryColumnOfTheList() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    Search(QStringLiteral("雲"));
+    QTemporaryDir dir;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->setDirectory(dir.path());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      name->setText(QStringLiteral("list.tsv"));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    form()->SaveResult();
+    QFile file(dir.filePath(QStringLiteral("list.tsv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 101);
+    CSortListCtrl* list = form()->resultList();
+    QStringList header;
+    for (int column = 0; column < list->columnCount(); ++column) header << list->headerItem()->text(column);
+    QCOMPARE(lines[0].split(u'\t'), header);
+    for (int row = 0; row < list->RowCount(); ++row) {
+      QStringList shown;
+      for (int column = 0; column < list->columnCount(); ++column) shown << list->topLevelItem(row)->text(column);
+      QCOMPARE(lines[1 + row].split(u'\t'), shown);
+    }
+  }
+
   // Enter on a row opens its hit as a double-click does; it never presses
   // the window's save button, whose file dialog would stand in the way.
   void concordanceRowOpensWithEnter() {
-    std::unique_ptr<CConcordanceWnd> window;
+    CConcordanceWnd* window = nullptr;
     QVERIFY(ShowConcordanceOfClouds(window));
     QTableView* table = window->table();
     table->setFocus();
     table->setCurrentIndex(window->model()->index(101, CConcordanceModel::kHit));
     bool dialogShown = false;
     QTimer::singleShot(500, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window.get()) {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
         dialogShown = true;
         modal->close();
       }
     });
+    QSignalSpy chosen(window, &CConcordanceWnd::HitChosen);
     QVERIFY(LoadAndWait(m_pWindow->view(), [&] { QTest::keyClick(table, Qt::Key_Return); }));
+    QCOMPARE(chosen.count(), 1);
     QCOMPARE(form()->Reading().HitFragment(), std::string("#0001"));
     QTest::qWait(600);
     QVERIFY(!dialogShown);
@@ -426,9 +560,9 @@ class LeftFormTest : public QObject {
     form()->tree()->setCurrentItem(form()->tree()->topLevelItem(0));  // 全体
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("山?之"));
-    CConcordanceWnd window(*form());
-    QCOMPARE(window.model()->rowCount(), 200);
-    QVERIFY(LoadAndWait(m_pWindow->view(), [&] { window.OpenRow(5); }));
+    CConcordanceWnd* window = form()->ShowConcordance();
+    QCOMPARE(window->model()->rowCount(), 200);
+    QVERIFY(LoadAndWait(m_pWindow->view(), [&] { window->OpenRow(5); }));
     QCOMPARE(form()->Reading().HitFragment(), std::string("#0015"));
   }
 
@@ -658,11 +792,45 @@ class LeftFormTest : public QObject {
     m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(bare.path()));
     QCOMPARE(m_pWarnings->messages, (std::vector<std::string>{kCatalogueMissingMessage}));
     QCOMPARE(form()->tree()->topLevelItemCount(), 0);
+    QCOMPARE(form()->scopeLabel()->text(), QString());  // no scope to name
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("明月"));
     QCOMPARE(m_pWarnings->messages.back(), std::string(kNoScopeMessage));
     QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("検索集計："));
     QVERIFY(form()->ListedQuery().text.empty());
+  }
+
+  // A corpus without variant groups (built without a table) folds nothing:
+  // its box is greyed out and unticked with a tip that says why, and a
+  // search from the history that folded does not tick it again.
+  void foldingBoxSaysTheCorpusHasNoGroups() {
+    QVERIFY(form()->variantBox()->isEnabled());
+    QVERIFY(form()->variantBox()->isChecked());
+    QVERIFY(form()->variantBox()->toolTip().isEmpty());
+    const QString key = QString::fromUtf8(CLeftForm::kHistoryKey);
+    QSettings().remove(key);
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    Search(QStringLiteral("雲"));
+    QVERIFY(form()->History().Records().front().variants);
+    m_pWindow.reset();
+
+    QTemporaryDir plain;
+    for (const QString& name : QDir(m_corpusDir.path()).entryList(QDir::Files)) {
+      if (name != QString::fromUtf8(kVariantFileName)) {
+        QVERIFY(QFile::copy(QDir(m_corpusDir.path()).filePath(name), QDir(plain.path()).filePath(name)));
+      }
+    }
+    m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(plain.path()));
+    QVERIFY(m_pWarnings->messages.empty());
+    QVERIFY(!form()->variantBox()->isEnabled());
+    QVERIFY(!form()->variantBox()->isChecked());
+    QCOMPARE(form()->variantBox()->toolTip(), QString::fromUtf8(CLeftForm::kNoVariantGroupsTip));
+    form()->RunHistory(0);
+    QVERIFY(!form()->variantBox()->isChecked());
+    QVERIFY(!form()->ListedQuery().variants);
+    QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
+    m_pWindow.reset();
+    QSettings().remove(key);
   }
 
   void targetButtonsReopenTheEngine() {

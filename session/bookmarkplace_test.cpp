@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "base/unicode.h"
 #include "corpus/filelistformat.h"
@@ -63,7 +62,7 @@ class Corpus {
     // The pages again under their filed names, which carry the file numbers.
     EXPECT_TRUE(codexa::writer::WriteFileList(m_dir.path(), kCorpusName, stored, 100, error)) << error;
     EXPECT_TRUE(codexa::writer::WriteCatalogue(m_dir.path(), catalogue, error)) << error;
-    std::ostringstream diagnostics;
+    std::string diagnostics;
     EXPECT_TRUE(m_catalogue.Load(m_dir / "zemo.dir", {}, diagnostics));
     EXPECT_TRUE(m_index.Open(m_dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
   }

@@ -38,6 +38,16 @@ std::u32string SortKey(const KwicLine& line, ConcordanceOrder order) {
 
 }  // namespace
 
+const char* const kHitOpenMark = "【";
+const char* const kHitCloseMark = "】";
+
+std::string FirstHitInContext(CIndex& index, uint32_t page, const SearchQuery& search) {
+  std::vector<KwicLine> lines;
+  if (!index.FindOccurrences(page, search, kListContextChars, lines) || lines.empty()) return std::string();
+  const KwicLine& first = lines.front();
+  return first.left + kHitOpenMark + first.hit + kHitCloseMark + first.right;
+}
+
 CConcordance::CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query, std::size_t context)
     : m_entries(std::move(entries)), m_query(std::move(query)), m_nContext(context) {
   m_firstRow.reserve(m_entries.size() + 1);
@@ -49,6 +59,12 @@ CConcordance::CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query
   m_firstRow.push_back(rows);
   m_order.resize(rows);
   std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+}
+
+int CConcordance::LargestFileNumber() const {
+  int largest = 0;
+  for (const SearchNodeTag& entry : m_entries) largest = std::max(largest, entry.fileNumber);
+  return largest;
 }
 
 std::size_t CConcordance::EntryOfListRow(std::size_t listRow) const {

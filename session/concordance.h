@@ -21,6 +21,20 @@
 #include "corpus/catalogue.h"
 #include "corpus/kwic.h"
 #include "engine/index.h"
+#include "session/searchrun.h"
+
+// The characters of context either side of a hit, in the result list's
+// 用例 column and in the concordance the reader opens.
+constexpr std::size_t kListContextChars = 12;
+// The marks that set the hit off in the 用例 column, UTF-8.
+extern const char* const kHitOpenMark;   // "【"
+extern const char* const kHitCloseMark;  // "】"
+
+// The result list's 用例 of `page`: its first hit of `search` with
+// kListContextChars either side, the hit between the marks. Read from the
+// page as it opens, so it shows what the view will; empty when the page
+// shows no hit or cannot be read.
+std::string FirstHitInContext(CIndex& index, uint32_t page, const SearchQuery& search);
 
 // Orders of the rows: as listed, by the text before the hit read backwards
 // from the hit, or by the text after it.
@@ -38,6 +52,11 @@ class CConcordance {
   CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query, std::size_t context);
 
   std::size_t RowCount() const { return m_order.size(); }
+  // The characters of context either side of a hit.
+  std::size_t Context() const { return m_nContext; }
+  // The largest file number of the entries, 0 for none: what the page
+  // column must have room for.
+  int LargestFileNumber() const;
   // The entry of row `row` and its line; `index` reads the page when it is
   // not in the cache yet.
   const SearchNodeTag& Entry(std::size_t row) const;

@@ -43,7 +43,7 @@ class ConcordanceTest : public ::testing::Test {
         m_dir.path(), {{u"經部", 1, 1, 2, 2}, {u"論語", 2, 1, 2, 2}, {u"卷一", 3, 1, 2, 2}}, error))
         << error;
     ASSERT_TRUE(m_index.Open(m_dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
-    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}));
+    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}, error)) << error;
   }
 
   CConcordance Concordance(std::u16string keyword) {
@@ -130,6 +130,33 @@ TEST_F(ConcordanceTest, ExportWritesEveryRowInItsOrderAndCanBeStopped) {
   EXPECT_FALSE(ExportConcordance(m_index, concordance, ExportFormat::kCsv, stopped,
                                  [](std::size_t, std::size_t) { return false; }));
   EXPECT_EQ(stopped.str(), "類別,書名,巻,頁,前文脈,用例,後文脈\r\n");
+}
+
+// The result list's export holds the list's 用例 column: each page's first
+// hit, set off, with its context either side.
+TEST_F(ConcordanceTest, ResultListExportHoldsTheFirstHitInContext) {
+  CSearchRun run(ParseQuery(u"學", SearchMode::kAnd, DisplayCode::kFullText, false));
+  ASSERT_EQ(run.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
+  const SearchQuery& search = run.GetQuery();
+  EXPECT_EQ(FirstHitInContext(m_index, 0, search), "丙【學】甲丁學");
+  EXPECT_EQ(FirstHitInContext(m_index, 99, search), "");  // no such page
+  std::ostringstream out;
+  std::vector<std::size_t> reported;
+  EXPECT_TRUE(ExportResultList(m_index, search, run.Entries().Labelled(), ExportFormat::kCsv, out,
+                               [&](std::size_t done, std::size_t total) {
+                                 EXPECT_EQ(total, 2u);
+                                 reported.push_back(done);
+                                 return true;
+                               }));
+  EXPECT_EQ(out.str(),
+            "類別,書名,巻,頁,件数,用例\r\n"
+            "經部,論語,卷一,2,2,丙【學】甲丁學\r\n"
+            "經部,論語,卷一,3,1,甲【學】乙\r\n");
+  EXPECT_EQ(reported, (std::vector<std::size_t>{0, 2}));
+  std::ostringstream stopped;
+  EXPECT_FALSE(ExportResultList(m_index, search, run.Entries().Labelled(), ExportFormat::kTsv, stopped,
+                                [](std::size_t, std::size_t) { return false; }));
+  EXPECT_EQ(stopped.str(), "類別\t書名\t巻\t頁\t件数\t用例\n");
 }
 
 }  // namespace

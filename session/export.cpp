@@ -47,13 +47,21 @@ std::vector<std::string> Labels(const SearchNodeTag& entry) {
 
 }  // namespace
 
-bool ExportResultList(std::span<const SearchNodeTag> entries, ExportFormat format, std::ostream& out) {
-  WriteRow(out, {"類別", "書名", "巻", "頁", "件数"}, format);
-  for (const SearchNodeTag& entry : entries) {
+bool ExportResultList(CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries,
+                      ExportFormat format, std::ostream& out, const ExportProgress& progress) {
+  WriteRow(out, {"類別", "書名", "巻", "頁", "件数", "用例"}, format);
+  const std::size_t rows = entries.size();
+  for (std::size_t row = 0; row < rows; ++row) {
+    // Each row reads its page: a long list takes a while.
+    if (row % kProgressStep == 0 && progress && !progress(row, rows)) return false;
+    const SearchNodeTag& entry = entries[row];
     std::vector<std::string> fields = Labels(entry);
     fields.push_back(std::to_string(entry.hitCount));
+    fields.push_back(FirstHitInContext(index, entry.pageNumber, search));
     WriteRow(out, fields, format);
+    if (!out) return false;
   }
+  if (progress) progress(rows, rows);
   return static_cast<bool>(out.flush());
 }
 

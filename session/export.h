@@ -18,8 +18,13 @@ enum class ExportFormat { kCsv, kTsv };
 // false to stop the export.
 using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// Every entry: 類別, 書名, 巻, 頁, 件数. False when the stream failed.
-bool ExportResultList(std::span<const SearchNodeTag> entries, ExportFormat format, std::ostream& out);
+// Every entry with the result list's columns: 類別, 書名, 巻, 頁, 件数 and
+// 用例, the entry's first hit in context (FirstHitInContext of `search`,
+// read from `index`), as the list shows them. False when the stream failed
+// or `progress` stopped it (what was written stays written: the caller
+// drops the file).
+bool ExportResultList(CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries,
+                      ExportFormat format, std::ostream& out, const ExportProgress& progress);
 
 // Every row of `concordance` in its present order: 類別, 書名, 巻, 頁,
 // 前文脈, 用例, 後文脈. False when the stream failed or `progress` stopped

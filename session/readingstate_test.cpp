@@ -29,7 +29,7 @@ class ReadingStateTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(codexa::writer::WriteCatalogue(m_dir.path(), kCatalogue, error)) << error;
-    std::ostringstream diagnostics;
+    std::string diagnostics;
     ASSERT_TRUE(m_catalogue.Load(m_dir / "zemo.dir", {}, diagnostics));
     ASSERT_EQ(m_catalogue.NodeCount(), 11);
   }
@@ -90,7 +90,7 @@ TEST(ReadingStateLimitsTest, RecordsAtTheEndsOfTheirTypes) {
   std::string error;
   ASSERT_TRUE(codexa::writer::WriteCatalogue(dir.path(), records, error)) << error;
   CCatalogue catalogue;
-  std::ostringstream diagnostics;
+  std::string diagnostics;
   ASSERT_TRUE(catalogue.Load(dir / "zemo.dir", {}, diagnostics));
 
   struct Case {

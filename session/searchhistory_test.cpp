@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "writer/corpuswriter.h"
 #include "writer/scratchdir.h"
@@ -102,7 +101,7 @@ TEST(SearchHistoryTest, ScopeIsFoundByItsPath) {
                                              error))
       << error;
   CCatalogue catalogue;
-  std::ostringstream diagnostics;
+  std::string diagnostics;
   ASSERT_TRUE(catalogue.Load(dir / "zemo.dir", {}, diagnostics));
   const struct {
     int record;

@@ -1,5 +1,7 @@
 #include "session/searchrun.h"
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 const char* const kNoScopeMessage = "検索範囲をまた指定していません。";
@@ -24,6 +26,21 @@ std::string TallyText(std::size_t pages, uint64_t hits) {
   return "全部で " + std::to_string(pages) + " 頁で、" + std::to_string(hits) + " 箇所でした。";
 }
 
+namespace {
+
+// "5294" as "5,294".
+std::string Grouped(uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+std::string CorpusTallyText(std::size_t pages, uint64_t hits) {
+  return "全体では " + Grouped(pages) + " 頁・" + Grouped(hits) + " 箇所";
+}
+
 SearchStatus CheckKeyword(const SearchQuery& query) {
   if (query.keywords.empty()) return SearchStatus::kBlankKeyword;
   if (!CIndex::Accepts(query.keywords) || !CIndex::Accepts(query.excluded)) return SearchStatus::kRefusedKeyword;
@@ -32,6 +49,8 @@ SearchStatus CheckKeyword(const SearchQuery& query) {
 
 SearchStatus CSearchRun::Run(CIndex& index, const ContentsNodeTag* scope) {
   m_entries = CHitList();
+  m_nCorpusPages = 0;
+  m_nCorpusHits = 0;
   if (scope == nullptr) return SearchStatus::kNoScope;
   if (const SearchStatus status = Check(); status != SearchStatus::kDone) return status;
   Evaluate(index);
@@ -40,5 +59,13 @@ SearchStatus CSearchRun::Run(CIndex& index, const ContentsNodeTag* scope) {
 }
 
 void CSearchRun::CutToScope(const CIndex& index, const ContentsNodeTag& scope) {
-  m_entries = CHitList(scope, index.GetPageArray(), index.GetCountArray());
+  const std::vector<uint32_t>& pages = index.GetPageArray();
+  const std::vector<uint32_t>& counts = index.GetCountArray();
+  m_entries = CHitList(scope, pages, counts);
+  // The whole corpus holds every page the engine found: its tally is the
+  // engine's arrays' (as far as both reach, as CHitList reads them), with no
+  // page labelled.
+  m_nCorpusPages = std::min(pages.size(), counts.size());
+  m_nCorpusHits = std::accumulate(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(m_nCorpusPages),
+                                  uint64_t{0});
 }

@@ -41,6 +41,11 @@ const char* MessageOf(SearchStatus status);
 // number of hit entries (pages of text, not list pages) and the hit total.
 std::string TallyText(std::size_t pages, uint64_t hits);
 
+// The line beside the tally when the scope holds fewer hits than the whole
+// corpus: "全体では %1 頁・%2 箇所", the numbers grouped by thousands
+// ("5,294"), so that a search in too narrow a scope says where its hits are.
+std::string CorpusTallyText(std::size_t pages, uint64_t hits);
+
 // The keyword checks in the order both callers make them: blank (no
 // keyword at all; excluded keywords alone search nothing), then refused by
 // the engine (a keyword or an excluded one); kDone when the query may be
@@ -61,8 +66,8 @@ class CSearchRun {
   // Evaluates the query on `index`.
   void Evaluate(CIndex& index) { index.Search(m_query); }
   // Replaces the entries with the pages of `index`'s result inside `scope`,
-  // in list order (CHitList), and sets the hit total. The scope's tree
-  // must outlive the entries.
+  // in list order (CHitList), and sets the hit total and the whole
+  // corpus's. The scope's tree must outlive the entries.
   void CutToScope(const CIndex& index, const ContentsNodeTag& scope);
 
   // The query, which opens the hits.
@@ -72,10 +77,20 @@ class CSearchRun {
   uint64_t TotalHits() const { return m_entries.TotalHits(); }
   // TallyText of the entries and the total.
   std::string Tally() const { return TallyText(m_entries.size(), TotalHits()); }
+  // The result over the whole corpus, whatever the scope: the engine's
+  // every page, as a search in the whole corpus would list them.
+  std::size_t CorpusPages() const { return m_nCorpusPages; }
+  uint64_t CorpusHits() const { return m_nCorpusHits; }
+  // Whether the whole corpus holds hits outside the scope.
+  bool ScopeMissesHits() const { return m_nCorpusPages > m_entries.size() || m_nCorpusHits > TotalHits(); }
+  // CorpusTallyText of the whole corpus's result.
+  std::string CorpusTally() const { return CorpusTallyText(m_nCorpusPages, m_nCorpusHits); }
 
  private:
   SearchQuery m_query;
   CHitList m_entries;
+  std::size_t m_nCorpusPages = 0;
+  uint64_t m_nCorpusHits = 0;
 };
 
 #endif  // CODEXA_SESSION_SEARCHRUN_H_

@@ -61,7 +61,7 @@ class SearchRunTest : public ::testing::Test {
   static void TearDownTestSuite() { delete m_pDir; }
   void SetUp() override {
     ASSERT_TRUE(m_index.Open(m_pDir->path(), kCorpusNameUtf16, SearchTarget::kFullText));
-    std::ostringstream diagnostics;
+    std::string diagnostics;
     ASSERT_TRUE(m_catalogue.Load(m_pDir->path() / "zemo.dir", {}, diagnostics));
   }
 
@@ -121,6 +121,31 @@ TEST_F(SearchRunTest, Runs) {
   }
 }
 
+// The whole corpus's tally comes with every run, whatever its scope, and is
+// what a run in the whole corpus lists; it is offered only when the scope
+// misses some of it.
+TEST_F(SearchRunTest, CorpusTallyIsTheWholeCorpusRun) {
+  const std::pair<std::u16string, int> cases[] = {
+      {u"學", 1}, {u"學", 5}, {u"習", 4}, {u"思", 5}, {u"時 習", 1}, {u"鬼", 1}, {u"學", 7},
+  };
+  for (const auto& [keyword, scope] : cases) {
+    SCOPED_TRACE(ToUtf8(keyword) + " in record " + std::to_string(scope));
+    CSearchRun run(ParseQuery(keyword));
+    ASSERT_EQ(run.Run(m_index, m_catalogue.FindNodeByRecord(scope)), SearchStatus::kDone);
+    CSearchRun whole(ParseQuery(keyword));
+    ASSERT_EQ(whole.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
+    EXPECT_EQ(run.CorpusPages(), whole.Entries().size());
+    EXPECT_EQ(run.CorpusHits(), whole.TotalHits());
+    EXPECT_EQ(whole.CorpusPages(), whole.Entries().size());
+    EXPECT_EQ(run.ScopeMissesHits(), run.TotalHits() < whole.TotalHits());
+    EXPECT_FALSE(whole.ScopeMissesHits());
+  }
+  CSearchRun early(ParseQuery(u"學a"));
+  EXPECT_EQ(early.Run(m_index, &m_catalogue.Root()), SearchStatus::kRefusedKeyword);
+  EXPECT_EQ(early.CorpusPages(), 0u);
+  EXPECT_EQ(early.CorpusHits(), 0u);
+}
+
 // An early end leaves the engine's result as the last search left it.
 TEST_F(SearchRunTest, EarlyEndsLeaveTheEngineAlone) {
   CSearchRun first(ParseQuery(u"學"));
@@ -169,6 +194,9 @@ TEST(SearchRunText, KeywordChecksAndMessages) {
   EXPECT_STREQ(MessageOf(SearchStatus::kBlankKeyword), "何かキーワードを入力して検索をして下さい。");
   EXPECT_STREQ(MessageOf(SearchStatus::kRefusedKeyword), "キーワードに使えない文字が含まれています。");
   EXPECT_EQ(TallyText(250, 1234567890123), "全部で 250 頁で、1234567890123 箇所でした。");
+  EXPECT_EQ(CorpusTallyText(5294, 6012), "全体では 5,294 頁・6,012 箇所");
+  EXPECT_EQ(CorpusTallyText(0, 999), "全体では 0 頁・999 箇所");
+  EXPECT_EQ(CorpusTallyText(1000, 1234567890123), "全体では 1,000 頁・1,234,567,890,123 箇所");
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ CCodexaView::CCodexaView(QWidget* parent)
   ChooseViewCompositing();
   InstallPageScript();
   m_pFindBar = new CFindBar(this);
+  m_pFindBar->installEventFilter(this);  // its showing and hiding
   // The engine may reset the zoom when it moves to another document.
   connect(this, &QWebEngineView::loadFinished, this, [this] { setZoomFactor(m_nTextSize / 100.0); });
   Navigate2(kBlank);
@@ -219,7 +220,7 @@ void CCodexaView::InstallPageScript() {
   for (const QWebEngineScript& old : scripts.find(QStringLiteral("codexa-page"))) scripts.remove(old);
   QWebEngineScript script;
   script.setName(QStringLiteral("codexa-page"));
-  script.setSourceCode(PageScriptSource(m_bVertical));
+  script.setSourceCode(PageScriptSource({m_bVertical, m_dTopReserve}));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
@@ -231,7 +232,18 @@ void CCodexaView::SetTextSize(int percent) {
   if (size == m_nTextSize) return;
   m_nTextSize = size;
   setZoomFactor(size / 100.0);
+  KeepFindBarClear();  // the page's pixels are larger or smaller now
   emit TextSizeChanged(size);
+}
+
+void CCodexaView::KeepFindBarClear() {
+  // In the page's pixels, which the text size scales, with a little air
+  // below the bar.
+  const double reserve = m_pFindBar->isVisible() ? (m_pFindBar->geometry().bottom() + 1 + 4) * 100.0 / m_nTextSize : 0;
+  if (reserve == m_dTopReserve) return;
+  m_dTopReserve = reserve;
+  InstallPageScript();
+  page()->runJavaScript(SetTopReserveCall(reserve));
 }
 
 void CCodexaView::SetVertical(bool vertical) {
@@ -258,6 +270,10 @@ bool CCodexaView::event(QEvent* event) {
 }
 
 bool CCodexaView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pFindBar) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) KeepFindBarClear();
+    return false;
+  }
   if (event->type() != QEvent::Wheel) return QWebEngineView::eventFilter(watched, event);
   const auto* wheel = static_cast<QWheelEvent*>(event);
   if (!(wheel->modifiers() & Qt::ControlModifier)) return false;

@@ -6,9 +6,10 @@
 //
 // How pages are read is the view's own: each starts at its top or at its
 // anchor, in the text size and the writing (horizontal or vertical) set
-// here, all through a script injected into the loaded document
-// (view/pagescript.h), never through the page files; and it carries the
-// find bar (view/findbar.h).
+// here and in a serif face, all through a script injected into the loaded
+// document (view/pagescript.h), never through the page files; and it
+// carries the find bar (view/findbar.h), which never hides the top of
+// vertical columns.
 #ifndef CODEXA_VIEW_CODEXAVIEW_H_
 #define CODEXA_VIEW_CODEXAVIEW_H_
 
@@ -117,6 +118,9 @@ class CCodexaView : public QWebEngineView {
   // Puts the page script for the present writing into every page loaded
   // from now on.
   void InstallPageScript();
+  // Keeps the top of vertical columns free of the find bar while it is
+  // open: the room goes into the page script's look.
+  void KeepFindBarClear();
 
   QString m_strLocation;
   std::unique_ptr<QPrinter> m_printer;
@@ -124,6 +128,7 @@ class CCodexaView : public QWebEngineView {
   QPointer<QThread> m_pPrintJob;  // the last job's sheets, while they go out
   int m_nTextSize;
   bool m_bVertical = false;
+  double m_dTopReserve = 0;  // CSS pixels free at the top of vertical columns
   CFindBar* m_pFindBar = nullptr;
   QList<QAction*> m_menuActions;
 };

@@ -24,7 +24,7 @@
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 #include "tests/corrupt/damagedcorpus.h"
 
 

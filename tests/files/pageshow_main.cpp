@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "panel/panelwindow.h"
+#include "panel/panelwindow_testing.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

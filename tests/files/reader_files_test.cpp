@@ -18,9 +18,9 @@
 
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
-#include "panel/panelwindow.h"
+#include "panel/panelwindow_testing.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 #include "tests/corrupt/damagedcorpus.h"
 
 namespace {

@@ -36,7 +36,8 @@ class ScopeKwicCorpusTest : public ::testing::Test {
     m_dir = CODEXA_DEFAULT_CORPUS;
     if (!fs::exists(m_dir / FileListHeaderName())) GTEST_SKIP() << "no default corpus in " << m_dir;
     ASSERT_TRUE(m_index.Open(m_dir, kCorpusNameUtf16, SearchTarget::kFullText));
-    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}));
+    std::string error;
+    ASSERT_TRUE(m_catalogue.Load(m_dir / kCatalogueFileName, {}, error)) << error;
   }
 
   fs::path m_dir;

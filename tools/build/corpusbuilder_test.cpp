@@ -285,7 +285,8 @@ TEST(BuilderCatalogue, EntriesWithoutPagesAreLeftOutAndNamed) {
   // The highest of them only: a category's own works and volumes go with it.
   EXPECT_EQ(summary.leftOut, (std::vector<std::string>{"集部\\唐詩\\空", "集部\\無卷", "史部", "子部"}));
   CCatalogue catalogue;
-  ASSERT_TRUE(catalogue.Load(dir / kCatalogueFileName, {}));
+  std::string error;
+  ASSERT_TRUE(catalogue.Load(dir / kCatalogueFileName, {}, error)) << error;
   EXPECT_EQ(catalogue.NodeCount(), 4);
 }
 

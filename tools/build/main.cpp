@@ -5,8 +5,10 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/programfolder.h"
 #include "engine/variants.h"
 #include "tools/build/corpusbuilder.h"
 #include "tools/build/defaultsource.h"
@@ -40,8 +42,9 @@ constexpr const char* kUsage =
     "  --variants DIR  variant groups from the Unihan and OpenCC tables in DIR\n"
     "                  (as tools/build/prepare-variant-sources.sh writes them),\n"
     "                  or the groups of the corpus in DIR when it holds\n"
-    "                  yitizi.txt (the program folder, say); without it the\n"
-    "                  corpus has no variant groups\n";
+    "                  yitizi.txt; without it the groups of the default corpus\n"
+    "                  beside codexa-build (its yitizi.txt), or none when there\n"
+    "                  is none, as the summary then says\n";
 
 struct Options {
   bool defaultSource = false;
@@ -89,7 +92,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-void PrintSummary(const BuildSummary& summary, const fs::path& output, double seconds) {
+void PrintSummary(const BuildSummary& summary, const fs::path& output, const std::string& variantNote,
+                  double seconds) {
   std::printf("Built %s pages (%s characters indexed, %.1f MB of pages), %s catalogue records, %s variant groups "
               "in %s\n",
               Grouped(summary.pages).c_str(), Grouped(summary.characters).c_str(), summary.textBytes / 1e6,
@@ -100,6 +104,7 @@ void PrintSummary(const BuildSummary& summary, const fs::path& output, double se
     std::printf("  left out of the catalogue: %s entries without pages\n", Grouped(summary.droppedEmptyNodes).c_str());
   }
   for (const std::string& path : summary.leftOut) std::printf("  left out, without pages: %s\n", path.c_str());
+  std::printf("  %s\n", variantNote.c_str());
   std::printf("Time: %.1f s\n", seconds);
 }
 
@@ -110,6 +115,12 @@ void PrintTextsRead(const TextSourceReport& report, const fs::path& source) {
     std::printf("  passed over (not a category or work folder, or a volume .txt file): %s\n", entry.c_str());
   }
 }
+
+// The variant groups a build writes, and where they came from.
+struct VariantChoice {
+  VariantGroups groups;
+  fs::path origin;  // the folder or table read; empty when none was found
+};
 
 // The groups of the tables in `folder`, or of the corpus there.
 VariantGroups LoadGroups(const fs::path& folder) {
@@ -128,6 +139,25 @@ VariantGroups LoadGroups(const fs::path& folder) {
   return groups;
 }
 
+// Without --variants, the table of the default corpus beside the builder
+// (build/bin once dev.sh built it, <prefix>/lib/codexa with codexa-data),
+// so that one's own texts fold variants as the default corpus does. Without
+// one the build goes on, and the summary says the corpus has no groups.
+VariantChoice ChooseGroups(const fs::path& given, const fs::path& programFolder) {
+  if (!given.empty()) return {LoadGroups(given), given};
+  CVariantTable table;
+  if (!table.Load(programFolder) || table.groups().empty()) return {};
+  return {table.groups(), programFolder / kVariantFileName};
+}
+
+// The summary's line on the variant groups.
+std::string VariantNote(const VariantChoice& choice, const fs::path& programFolder) {
+  if (!choice.origin.empty()) return "variant groups from " + choice.origin.string();
+  return std::string("no variant groups: neither --variants DIR nor a ") + kVariantFileName +
+         " beside codexa-build in " + programFolder.string() +
+         " (the default corpus's, installed with codexa-data); variant forms do not fold in this corpus";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +171,9 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   try {
     CheckOutput(options.output);
-    CorpusBuilder builder(options.variants.empty() ? VariantGroups() : LoadGroups(options.variants));
+    const fs::path programFolder = ProgramFolder(argv[0]);
+    VariantChoice variants = ChooseGroups(options.variants, programFolder);
+    CorpusBuilder builder(std::move(variants.groups));
     Progress progress;
     if (options.defaultSource) {
       ReadDefaultSource(options.source, builder, progress);
@@ -151,7 +183,7 @@ int main(int argc, char** argv) {
       ReadJsonSource(options.source, builder);
     }
     const BuildSummary summary = builder.Write(options.output);
-    PrintSummary(summary, options.output,
+    PrintSummary(summary, options.output, VariantNote(variants, programFolder),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
   } catch (const std::exception& e) {

@@ -132,7 +132,8 @@ TEST_F(TextFolder, FoldersBecomeTheCatalogueInNaturalOrder) {
   EXPECT_EQ(report.passedOver,
             (std::vector<std::string>{"README.txt", "經部/stray.txt", "集部/唐詩/notes.md"}));
   CCatalogue catalogue;
-  ASSERT_TRUE(catalogue.Load(m_dir / "out" / kCatalogueFileName, {}));
+  std::string error;
+  ASSERT_TRUE(catalogue.Load(m_dir / "out" / kCatalogueFileName, {}, error)) << error;
   std::vector<std::u16string> names;
   for (int record = 1; record < catalogue.NodeCount(); ++record) names.push_back(catalogue.Record(record).Name());
   EXPECT_EQ(names, (std::vector<std::u16string>{u"經部", u"論語", u"學而", u"集部", u"唐詩", u"2 卷二", u"10 卷十"}));

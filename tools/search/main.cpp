@@ -1,20 +1,8 @@
 #include <cstdio>
 #include <iostream>
-#include <system_error>
 
+#include "base/programfolder.h"
 #include "tools/search/searchcommand.h"
-
-namespace {
-
-// The corpus lies beside the executables, in the program folder.
-std::filesystem::path ProgramFolder(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.parent_path();
-  return std::filesystem::absolute(argv0, error).parent_path();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -28,6 +16,7 @@ int main(int argc, char** argv) {
     std::cout << SearchUsage();
     return static_cast<int>(FinishOutput(SearchExit::kOk, std::cout, std::cerr));
   }
+  // The default corpus lies beside the executables, in the program folder.
   const std::filesystem::path corpus = options.corpus.empty() ? ProgramFolder(argv[0]) : options.corpus;
   const SearchExit exitCode = RunSearch(options, corpus, std::cout, std::cerr);
   return static_cast<int>(FinishOutput(exitCode, std::cout, std::cerr));

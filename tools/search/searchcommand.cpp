@@ -318,9 +318,10 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   // The listing "zemo.txt" is the reader's diagnostic; a script's working
   // folder is left alone.
   CCatalogue catalogue;
-  if (!catalogue.Load(corpus / kCatalogueFileName, {}, err)) {
-    err << "codexa-search: " << kCatalogueMissingMessage << '\n';
-  }
+  std::string reason;
+  const bool catalogueLoads = catalogue.Load(corpus / kCatalogueFileName, {}, reason);
+  if (!reason.empty()) err << "codexa-search: " << reason << '\n';
+  if (!catalogueLoads) err << "codexa-search: " << kCatalogueMissingMessage << '\n';
   const ContentsNodeTag* scope = FindScope(catalogue, options, err);
   if (scope == nullptr) return SearchExit::kNoScope;
   run.CutToScope(index, *scope);

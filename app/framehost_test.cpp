@@ -12,7 +12,7 @@
 #include "app/framehost.h"
 #include "app/recentcorpora.h"
 #include "panel/messagebox.h"
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 
 using namespace codexa::paneltest;
 

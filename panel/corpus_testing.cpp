@@ -1,4 +1,4 @@
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 
 #include <QString>
 

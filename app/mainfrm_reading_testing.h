@@ -1,17 +1,17 @@
 // What the tests of reading in the main window share: the frame on the
 // small corpus in the real text view, waiting for its pages, running
 // scripts in them, and the fixture's long page opened as a hit page.
-#ifndef CODEXA_APP_TESTS_READINGFIXTURE_H_
-#define CODEXA_APP_TESTS_READINGFIXTURE_H_
+#ifndef CODEXA_APP_MAINFRM_READING_TESTING_H_
+#define CODEXA_APP_MAINFRM_READING_TESTING_H_
 
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <functional>
 
-#include "app/tests/framefixture.h"
+#include "app/mainfrm_testing.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testsupport.h"
+#include "panel/pageload_testing.h"
 
 namespace codexa::apptest {
 
@@ -52,4 +52,4 @@ class CReadingFixture : public CFrameFixture {
 
 }  // namespace codexa::apptest
 
-#endif  // CODEXA_APP_TESTS_READINGFIXTURE_H_
+#endif  // CODEXA_APP_MAINFRM_READING_TESTING_H_

@@ -20,8 +20,8 @@
 //
 // The pages name their background "../Back.gif", which from "pages/" is the
 // copy beside it.
-#ifndef CODEXA_PANEL_PAGEFOLDER_H_
-#define CODEXA_PANEL_PAGEFOLDER_H_
+#ifndef CODEXA_SESSION_PAGEFOLDER_H_
+#define CODEXA_SESSION_PAGEFOLDER_H_
 
 #include <filesystem>
 #include <string>
@@ -78,4 +78,4 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view bytes)
 // else may enter.
 bool IsPrivateFolder(const std::filesystem::path& path);
 
-#endif  // CODEXA_PANEL_PAGEFOLDER_H_
+#endif  // CODEXA_SESSION_PAGEFOLDER_H_

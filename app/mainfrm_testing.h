@@ -2,8 +2,8 @@
 // folder of the test's own, the program's names, settings in a scratch
 // folder (never the user's), warnings recorded instead of shown, and the
 // main frame on that corpus.
-#ifndef CODEXA_APP_TESTS_FRAMEFIXTURE_H_
-#define CODEXA_APP_TESTS_FRAMEFIXTURE_H_
+#ifndef CODEXA_APP_MAINFRM_TESTING_H_
+#define CODEXA_APP_MAINFRM_TESTING_H_
 
 #include <QAction>
 #include <QDir>
@@ -17,7 +17,7 @@
 #include "app/codexa.h"
 #include "app/mainfrm.h"
 #include "panel/messagebox.h"
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 
 namespace codexa::apptest {
 
@@ -55,4 +55,4 @@ class CFrameFixture {
 
 }  // namespace codexa::apptest
 
-#endif  // CODEXA_APP_TESTS_FRAMEFIXTURE_H_
+#endif  // CODEXA_APP_MAINFRM_TESTING_H_

@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
-#include "app/tests/readingfixture.h"
+#include "app/mainfrm_reading_testing.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
-#include "panel/testsupport.h"
+#include "panel/corpus_testing.h"
+#include "panel/pageload_testing.h"
 #include "view/findbar.h"
 #include "view/textsize.h"
 
@@ -216,4 +216,4 @@ class ReadingTest : public QObject, protected CReadingFixture {
 };
 
 QTEST_MAIN(ReadingTest)
-#include "reading_test.moc"
+#include "mainfrm_reading_test.moc"

@@ -13,9 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSplitterHandle>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 #include <memory>
@@ -23,13 +26,13 @@
 
 #include "app/helpwnd.h"
 #include "app/splash.h"
-#include "app/tests/framefixture.h"
+#include "app/mainfrm_testing.h"
 #include "app/titles.h"
 #include "panel/concordancewnd.h"
 #include "panel/keywordbox.h"
 #include "panel/sortlistctrl.h"
-#include "panel/testcorpus.h"
-#include "panel/testsupport.h"
+#include "panel/corpus_testing.h"
+#include "panel/pageload_testing.h"
 #include "view/codexaview.h"
 
 using namespace codexa::apptest;
@@ -120,6 +123,14 @@ class MainFrameTest : public QObject, protected CFrameFixture {
   QString Label() { return m_pFrame->navBar().label().text(); }
   QString LabelFor(int fileNumber) {
     return QStringLiteral("%1/%2").arg(form()->index().GetPageCount()).arg(fileNumber);
+  }
+  // Drags the bar between the panes to `x` in the splitter, as the mouse does.
+  void DragPanesTo(int x) {
+    QSplitterHandle* handle = m_pFrame->panes().handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(x - handle->x(), 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(x - handle->x(), 0));
   }
   // The current tree item's record, or 0.
   int SelectedRecord() {
@@ -398,9 +409,11 @@ class MainFrameTest : public QObject, protected CFrameFixture {
   }
 
   void sliderDragShowsExactlyOnePage() {
-    SelectRecord(6);  // files 6 .. 106
+    // Files 6 .. 106. The volume's first page has loaded before the drag: a
+    // page still loading would take the next one in without a load of its
+    // own, on a busy machine.
+    QVERIFY(LoadAndWait(m_pFrame->GetTextView(), [this] { SelectRecord(6); }));
     CXSliderCtrl& slider = m_pFrame->navBar().slider();
-    QTest::qWait(300);
     QSignalSpy loads(m_pFrame->GetTextView(), &QWebEngineView::loadStarted);
     slider.setSliderDown(true);
     for (int pos = 7; pos <= 80; ++pos) slider.setSliderPosition(pos);
@@ -408,6 +421,7 @@ class MainFrameTest : public QObject, protected CFrameFixture {
     slider.setSliderDown(false);
     QCOMPARE(form()->Reading().CurPage(), 80);
     QCOMPARE(Label(), LabelFor(80));
+    QTRY_COMPARE(loads.count(), 1);
     QTest::qWait(500);
     QCOMPARE(loads.count(), 1);
   }
@@ -566,6 +580,177 @@ class MainFrameTest : public QObject, protected CFrameFixture {
       }
     }
     QVERIFY(differing > 0);  // else the check could not tell a shifted picture
+  }
+
+  // The page keys turn pages and volumes wherever the focus is in the
+  // frame: in the text view's web page, the tree, the keyword box, the
+  // result list or on the tab row, which would otherwise take
+  // Ctrl+PageUp/PageDown to switch its tabs.
+  void pageKeysWorkWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("where");
+    for (const char* where : {"view", "tree", "tabs", "keyword", "results"}) QTest::newRow(where) << where;
+  }
+  void pageKeysWorkWhereverTheFocusIs() {
+    QFETCH(QString, where);
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    form()->keywordBox()->setText(QStringLiteral("明月"));
+    form()->searchButton()->click();
+    form()->SelectTab(where == "keyword" || where == "results" ? CLeftForm::Tab::kSearch : CLeftForm::Tab::kContents);
+    const int tab = form()->tabs()->currentIndex();
+    // Files 1 .. 3; the next volume is record 4.
+    QVERIFY(LoadAndWait(m_pFrame->GetTextView(), [this] { SelectRecord(3); }));
+    m_pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    const QHash<QString, QWidget*> widgets = {{"view", m_pFrame->GetTextView()->focusProxy()},
+                                              {"tree", form()->tree()},
+                                              {"tabs", form()->tabs()->tabBar()},
+                                              {"keyword", form()->keywordBox()},
+                                              {"results", form()->resultList()}};
+    QWidget* target = widgets.value(where);
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(form()->Reading().CurPage(), 2);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    press(Qt::Key_PageDown, Qt::ControlModifier);  // at the last page: nothing
+    QCOMPARE(form()->Reading().CurPage(), 3);
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(form()->Reading().CurPage(), 2);
+    QCOMPARE(Label(), LabelFor(2));
+    press(Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form()->Reading().CurRecord(), 4);
+    QCOMPARE(form()->Reading().CurPage(), 4);
+    press(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form()->Reading().CurRecord(), 3);
+    press(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);  // the first volume: nothing, and no box
+    QCOMPARE(form()->Reading().CurRecord(), 3);
+    QVERIFY(m_pWarnings->messages.empty());
+    QCOMPARE(form()->tabs()->currentIndex(), tab);
+  }
+
+  // F1 opens help, from either pane.
+  void f1OpensHelp() {
+    const QString help = m_corpusDir.filePath("help.html");
+    QVERIFY(QFile::copy(QStringLiteral(CODEXA_SOURCE_DIR "/res/help.html"), help));
+    m_pFrame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+    form()->tree()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(m_pFrame->HelpWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame->HelpWindow()));
+    QTRY_COMPARE(m_pFrame->HelpWindow()->url(), QUrl::fromLocalFile(help));
+    QFile::remove(help);
+  }
+
+  // Within one menu no two items share a mnemonic, and every item has one
+  // but the labels that have always come without: the frame's menus (with
+  // a bookmark and a remembered corpus listed), the view's context menu on
+  // a hit page and the result list's.
+  void mnemonicsAreUniqueInEveryMenu() {
+    const QSet<QString> withoutMnemonic = {"上の巻へ", "次の巻へ", "上の検索結果", "次の検索結果",
+                                           "ヘルプ",   "コピー",   "すべて選択。"};
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    form()->keywordBox()->setText(QStringLiteral("明月"));
+    form()->searchButton()->click();
+    QVERIFY(LoadAndWait(m_pFrame->GetTextView(), [this] { form()->OpenHit(0); }));
+    Trigger(Command::kBookmarkAdd);
+    std::vector<std::pair<QString, QList<QAction*>>> menus;
+    for (QAction* item : m_pFrame->menuBar()->actions()) {
+      emit item->menu()->aboutToShow();  // the lists a menu makes as it opens
+      menus.emplace_back(item->text(), item->menu()->actions());
+    }
+    std::unique_ptr<QMenu> viewMenu(m_pFrame->GetTextView()->CreateContextMenu());
+    QVERIFY(viewMenu);
+    menus.emplace_back(QStringLiteral("the view's context menu"), viewMenu->actions());
+    menus.emplace_back(QStringLiteral("the result list's context menu"), form()->resultList()->actions());
+    QCOMPARE(viewMenu->actions().size(), 6);  // コピー, すべて選択。, a separator and three commands
+    for (const auto& [name, actions] : menus) {
+      QHash<QChar, QString> taken;
+      for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        const QString text = action->text();
+        const QString mnemonic = QKeySequence::mnemonic(text).toString();
+        if (mnemonic.isEmpty()) {
+          QVERIFY2(withoutMnemonic.contains(text), qPrintable(name + ": " + text));
+          continue;
+        }
+        const QChar key = mnemonic.back().toUpper();
+        QVERIFY2(!taken.contains(key), qPrintable(name + ": " + taken.value(key) + " / " + text));
+        taken.insert(key, text);
+      }
+    }
+  }
+
+  // At 700 × 500 the text view keeps its minimum width when the left pane
+  // is dragged wide, and when the window is narrowed after the left pane
+  // was widened; the left pane gives way, and the layout kept at exit reads
+  // as before.
+  void viewKeepsItsMinimumWidth() {
+    m_pFrame->showNormal();
+    m_pFrame->resize(700, 500);
+    QTRY_COMPARE(m_pFrame->width(), 700);
+    ST_SplitterWnd& panes = m_pFrame->panes();
+    CCodexaView* view = m_pFrame->GetTextView();
+    QVERIFY(view->minimumWidth() >= ST_SplitterWnd::kLastPaneMinimum);
+    DragPanesTo(panes.width());
+    QTRY_VERIFY(panes.sizes().at(1) > 0);
+    QCOMPARE(view->width(), ST_SplitterWnd::kLastPaneMinimum);
+    QVERIFY(form()->width() > ST_SplitterWnd::kFirstPaneSize);
+
+    m_pFrame->resize(1100, 600);
+    QTRY_COMPARE(m_pFrame->width(), 1100);
+    DragPanesTo(700);
+    QCOMPARE(panes.sizes().at(0), 700);
+    m_pFrame->resize(700, 500);
+    QTRY_COMPARE(m_pFrame->width(), 700);
+    QCOMPARE(view->width(), ST_SplitterWnd::kLastPaneMinimum);
+    QVERIFY(form()->width() < 700);
+    QVERIFY(form()->width() >= form()->minimumWidth());
+    Trigger(Command::kToggleLeftPane);  // hidden and back: the same widths
+    Trigger(Command::kToggleLeftPane);
+    QCOMPARE(view->width(), ST_SplitterWnd::kLastPaneMinimum);
+    const QList<int> sizes = panes.sizes();
+    m_pFrame.reset();
+    QCOMPARE(QSettings().value("SplitterWnd/Panes_0").toString(),
+             QStringLiteral("-1 %1 -1 %2").arg(sizes[0]).arg(sizes[1]));
+  }
+
+  // At 700 pixels the tool bar's last items overflow. Their panel, while
+  // open, lies over neither pane, so the tab row can still be seen and
+  // clicked, with the tool bar at the top or at the foot; closed, the panes
+  // take the room back.
+  void overflowPanelCoversNoPane() {
+    m_pFrame->showNormal();
+    m_pFrame->resize(700, 500);
+    QTRY_COMPARE(m_pFrame->width(), 700);
+    CSCrollToolBar& bar = m_pFrame->navBar();
+    auto* extension = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(extension);
+    auto rectOf = [this](const QWidget* widget) {
+      return QRect(widget->mapTo(m_pFrame.get(), QPoint(0, 0)), widget->size());
+    };
+    for (Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea}) {
+      m_pFrame->addToolBar(area, &bar);
+      const QWidget* panes = m_pFrame->centralWidget();
+      QTRY_VERIFY(area == Qt::TopToolBarArea ? bar.geometry().bottom() < panes->geometry().top()
+                                             : bar.geometry().top() > panes->geometry().bottom());
+      QTRY_VERIFY(extension->isVisible());
+      const QRect tabsBefore = rectOf(form()->tabs()->tabBar());
+      QTest::mouseClick(extension, Qt::LeftButton);
+      QTRY_VERIFY(bar.OverflowHeight() > 0);
+      QTRY_VERIFY(bar.slider().isVisible());  // in the panel
+      const QRect panel = rectOf(&bar);
+      QTRY_VERIFY(!panel.intersects(rectOf(form()->tabs()->tabBar())));
+      QVERIFY2(!panel.intersects(rectOf(form())), qPrintable(QString::number(area)));
+      QVERIFY(!panel.intersects(rectOf(m_pFrame->GetTextView())));
+      QTest::mouseClick(extension, Qt::LeftButton);
+      QTRY_COMPARE(bar.OverflowHeight(), 0);
+      QTRY_COMPARE(rectOf(form()->tabs()->tabBar()), tabsBefore);
+    }
   }
 
   // Help shows the shipped page in the reader's own window, whatever the

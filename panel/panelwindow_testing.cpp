@@ -1,4 +1,4 @@
-#include "panel/panelwindow.h"
+#include "panel/panelwindow_testing.h"
 
 CPanelWindow::CPanelWindow(const CLeftForm::Places& places, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), m_pForm(new CLeftForm(places)), m_pView(new CCodexaView) {

@@ -1,8 +1,8 @@
 // A plain window that holds the left form beside the text view, the form
 // 260 pixels wide. The reader's main frame takes the two panes over; tests
 // and the panel demo use this window as it is.
-#ifndef CODEXA_PANEL_PANELWINDOW_H_
-#define CODEXA_PANEL_PANELWINDOW_H_
+#ifndef CODEXA_PANEL_PANELWINDOW_TESTING_H_
+#define CODEXA_PANEL_PANELWINDOW_TESTING_H_
 
 #include <QSplitter>
 
@@ -22,4 +22,4 @@ class CPanelWindow : public QSplitter {
   CCodexaView* m_pView;
 };
 
-#endif  // CODEXA_PANEL_PANELWINDOW_H_
+#endif  // CODEXA_PANEL_PANELWINDOW_TESTING_H_

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "app/settingsfile.h"
-#include "app/tests/readingfixture.h"
+#include "app/mainfrm_reading_testing.h"
 #include "base/keepaside.h"
 #include "panel/bookmarkdlg.h"
 #include "session/bookmarkfile.h"
@@ -315,4 +315,4 @@ class BookmarksTest : public QObject, protected CReadingFixture {
 };
 
 QTEST_MAIN(BookmarksTest)
-#include "bookmarks_test.moc"
+#include "mainfrm_bookmarks_test.moc"

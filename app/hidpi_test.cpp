@@ -18,7 +18,7 @@
 #include "panel/leftform.h"
 #include "panel/messagebox.h"
 #include "panel/screenart.h"
-#include "panel/testcorpus.h"
+#include "panel/corpus_testing.h"
 #include "panel/tooltipbutton.h"
 
 namespace {

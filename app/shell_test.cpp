@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -291,6 +292,14 @@ class ShellTest : public QObject {
     });
     QCOMPARE(about.exec(), int(QDialog::Accepted));
     QCOMPARE(about.size(), QSize(500, 350));
+  }
+
+  void aboutBoxNamesTheLicence() {
+    CAboutDlg about;
+    const QLabel* licence = about.findChild<QLabel*>(QStringLiteral("licence"));
+    QVERIFY(licence);
+    QVERIFY(licence->text().contains(QStringLiteral("MIT")));
+    QVERIFY(QRect(QPoint(), about.size()).contains(licence->geometry()));  // on the picture, not cut off
   }
 
   void endProgramStartsOnlyWhenPresent() {

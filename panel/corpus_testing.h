@@ -1,8 +1,8 @@
 // A small corpus for the panel's tests and benchmark: three categories'
 // worth of pages in the stored page shape (a title and two cells), the
 // three search targets, a variant group and a catalogue.
-#ifndef CODEXA_PANEL_TESTCORPUS_H_
-#define CODEXA_PANEL_TESTCORPUS_H_
+#ifndef CODEXA_PANEL_CORPUS_TESTING_H_
+#define CODEXA_PANEL_CORPUS_TESTING_H_
 
 #include <filesystem>
 #include <string>
@@ -44,4 +44,4 @@ Corpus FormFixture();
 
 }  // namespace codexa::paneltest
 
-#endif  // CODEXA_PANEL_TESTCORPUS_H_
+#endif  // CODEXA_PANEL_CORPUS_TESTING_H_

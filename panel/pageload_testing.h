@@ -1,7 +1,7 @@
 // Shared by the panel's GUI tests: waiting for the text view and running
 // scripts in it. Warnings are recorded with CWarningRecorder (messagebox.h).
-#ifndef CODEXA_PANEL_TESTSUPPORT_H_
-#define CODEXA_PANEL_TESTSUPPORT_H_
+#ifndef CODEXA_PANEL_PAGELOAD_TESTING_H_
+#define CODEXA_PANEL_PAGELOAD_TESTING_H_
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,4 +35,4 @@ inline QVariant RunScript(CCodexaView* view, const QString& script) {
 
 }  // namespace codexa::paneltest
 
-#endif  // CODEXA_PANEL_TESTSUPPORT_H_
+#endif  // CODEXA_PANEL_PAGELOAD_TESTING_H_

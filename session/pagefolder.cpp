@@ -1,4 +1,4 @@
-#include "panel/pagefolder.h"
+#include "session/pagefolder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
