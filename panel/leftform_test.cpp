@@ -468,7 +468,7 @@ class LeftFormTest : public QObject {
     std::vector<SearchNodeTag> entries(1500, SearchNodeTag{u"集部", u"唐詩", u"卷一", 106, 7, 1});
     entries.push_back({u"集部", u"唐詩", u"卷一", 107, 9999, 1});
     // On the form, as the reader opens it.
-    CConcordanceWnd window(form()->index(), CConcordance(entries, u"鶴", DisplayCode::kFullText, true, 12), form());
+    CConcordanceWnd window(form()->index(), CConcordance(entries, ParseQuery(u"鶴"), 12), form());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView* table = window.table();
@@ -811,7 +811,7 @@ class LeftFormTest : public QObject {
     QSettings().remove(key);
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲"));
-    QVERIFY(form()->History().Records().front().variants);
+    QVERIFY(form()->History().Records().front().query.variants);
     m_pWindow.reset();
 
     QTemporaryDir plain;
