@@ -134,7 +134,7 @@ class BookmarksTest : public QObject, protected CReadingFixture {
     // and its hits stepped through as a listed hit's are.
     Shown([&] { ChooseInMenu(1); });
     QCOMPARE(form()->Reading().ShownPage(), CReadingState::Shown::kHitPage);
-    QCOMPARE(form()->Reading().HitPageSearch().keyword, std::u16string(u"鶴"));
+    QCOMPARE(form()->Reading().HitPageSearch().text, std::u16string(u"鶴"));
     QVERIFY(form()->Reading().PageHits() > 0);
     QVERIFY(Eval(QStringLiteral("Array.from(document.querySelectorAll('b')).map(b => b.textContent).join()"))
                 .toString()
@@ -261,7 +261,7 @@ class BookmarksTest : public QObject, protected CReadingFixture {
   void aPageTheCorpusLacksIsTold() {
     CBookmarkList list;
     list.Add({BookmarkKind::kContentsPage, u"史記", u"史部\\史記\\卷一", 1, {}});
-    list.Add({BookmarkKind::kHitPage, u"遠い頁", u"經部\\詩經\\卷一", 99, {u"明月", SearchMode::kAnd, DisplayCode::kFullText, true}});
+    list.Add({BookmarkKind::kHitPage, u"遠い頁", u"經部\\詩經\\卷一", 99, ParseQuery(u"明月", SearchMode::kAnd, DisplayCode::kFullText, true)});
     std::string error;
     QVERIFY(SaveBookmarkFile(BookmarksFile(), list, error));
     MakeFrame();

@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
   std::size_t rows = 0, bytes = 0;
   for (int round = 0; round < 5; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    CSearchRun run(u"之", SearchMode::kAnd, true);
+    CSearchRun run(ParseQuery(u"之"));
     run.Run(index, &catalogue.Root());
-    CConcordance concordance(run.Entries().Labelled(), run.Keyword(), DisplayCode::kFullText, true, 12);
+    CConcordance concordance(run.Entries().Labelled(), run.GetQuery(), 12);
     for (std::size_t row = 0; row < kScreenRows && row < concordance.RowCount(); ++row) concordance.Line(index, row);
     firstScreen.push_back(Seconds(start));
 

@@ -63,7 +63,17 @@ struct Query {
   const char* label;
   std::u32string text;
   bool isAnd;
+  std::u32string excluded = {};  // searched through the query value when set
 };
+
+// Runs `query` once: the plain ones through SearchAnd and SearchOr, the
+// ones with excluded keywords through the query value, whose keywords were
+// read beforehand (as the search run reads them before it searches).
+void RunQuery(CIndex& index, const Query& query, const SearchQuery& value, bool variants) {
+  if (!query.excluded.empty()) return index.Search(value);
+  std::u16string text = codexa::writer::Utf32ToUtf16(query.text);
+  query.isAnd ? index.SearchAnd(text, variants) : index.SearchOr(text, variants);
+}
 
 }  // namespace
 
@@ -120,17 +130,22 @@ int main(int argc, char** argv) {
       {"AND of two keywords", c0 + c1 + U" " + c2 + c3, true},
       {"AND, common and rare", c0 + c1 + U" " + rarePair, true},
       {"OR of two keywords", c0 + c1 + U" " + c2 + c3, false},
+      // Exclusion: set beside the AND of the same two keywords above.
+      {"NOT of two keywords", c0 + c1, true, c2 + c3},
+      {"NOT, common and rare", c0 + c1, true, rarePair},
   };
   std::printf("%-28s %-8s %9s %9s %8s %11s %9s %8s\n", "query", "variants", "wall ms", "cpu ms", "pages",
               "list bytes", "MB/s", "memcpy%");
   for (const Query& query : queries) {
     for (const bool variants : {false, true}) {
       std::vector<double> wall, cpu;
+      SearchQuery value = ParseQuery(codexa::writer::Utf32ToUtf16(query.text),
+                                     query.isAnd ? SearchMode::kAnd : SearchMode::kOr, DisplayCode::kFullText, variants);
+      value.Exclude(codexa::writer::Utf32ToUtf16(query.excluded));
       for (int i = 0; i < repetitions; ++i) {
-        std::u16string text = codexa::writer::Utf32ToUtf16(query.text);
         const auto start = Clock::now();
         const double cpuStart = ThreadSeconds();
-        query.isAnd ? index.SearchAnd(text, variants) : index.SearchOr(text, variants);
+        RunQuery(index, query, value, variants);
         cpu.push_back(ThreadSeconds() - cpuStart);
         wall.push_back(Seconds(Clock::now() - start));
       }

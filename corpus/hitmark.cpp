@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "base/unicode.h"
+
 namespace {
 
 // A '?' stands for exactly this many bytes: one character from U+0800 to
@@ -50,22 +52,6 @@ void FillSegment(const std::vector<KeywordAtom>& atoms, size_t first, size_t las
   pattern.pop_back();
 }
 
-std::vector<KeywordAtom> AtomsOfBytes(std::string_view keyword) {
-  std::vector<KeywordAtom> atoms;
-  size_t pos = 0;
-  while (pos < keyword.size()) {
-    if (keyword[pos] == '*' || keyword[pos] == '?') {
-      atoms.push_back(KeywordAtom{keyword[pos++], {}});
-      continue;
-    }
-    size_t end = keyword.find_first_of("*?", pos);
-    if (end == std::string_view::npos) end = keyword.size();
-    atoms.push_back(KeywordAtom{0, {std::string(keyword.substr(pos, end - pos))}});
-    pos = end;
-  }
-  return atoms;
-}
-
 }  // namespace
 
 Pattern CompileAtoms(const std::vector<KeywordAtom>& atoms) {
@@ -86,7 +72,24 @@ Pattern CompileAtoms(const std::vector<KeywordAtom>& atoms) {
   return pattern;
 }
 
-Pattern CompilePattern(std::string_view keyword) { return CompileAtoms(AtomsOfBytes(keyword)); }
+Pattern CompileKeyword(const QueryKeyword& keyword) {
+  std::vector<KeywordAtom> atoms;
+  atoms.reserve(keyword.atoms.size());
+  for (const QueryAtom& atom : keyword.atoms) {
+    KeywordAtom& compiled = atoms.emplace_back();
+    if (atom.kind == AtomKind::kCharacter)
+      AppendUtf8(atom.character, compiled.spellings.emplace_back());
+    else
+      compiled.wildcard = atom.kind == AtomKind::kAnyOne ? '?' : '*';
+  }
+  return CompileAtoms(atoms);
+}
+
+Pattern CompilePattern(std::string_view keyword) {
+  std::u16string text;
+  if (!Utf8ToUtf16(keyword, text)) return {};
+  return CompileKeyword(ParseKeyword(text));
+}
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "corpus/query.h"
+
 // How a piece is placed relative to the previous one.
 enum class PieceKind : int {
   PIECE_AFTER_STAR = 0,   // first piece of a segment after '*'
@@ -60,9 +62,13 @@ inline constexpr std::string_view kHighlightClose = "</b>";
 inline constexpr std::string_view kAnchorHead = "<a name=\"";
 inline constexpr std::string_view kAnchorTail = "\"></a>";
 
-// Compiles keyword bytes. Empty segments (two '*' in a row, a leading or
-// trailing '*') add nothing, '?' at either end of a segment is dropped, and
-// a keyword made only of wildcards yields an empty pattern.
+// Compiles a keyword of a query. Empty segments (two '*' in a row, a
+// leading or trailing '*') add nothing, '?' at either end of a segment is
+// dropped, and a keyword made only of wildcards yields an empty pattern.
+Pattern CompileKeyword(const QueryKeyword& keyword);
+// The same for a keyword given as UTF-8 bytes, read as one keyword
+// (corpus/query.h). Bytes that are not UTF-8 yield an empty pattern: the
+// pages are UTF-8, so such a keyword could match only pieces of characters.
 Pattern CompilePattern(std::string_view keyword);
 // The same rules over a keyword given as atoms.
 Pattern CompileAtoms(const std::vector<KeywordAtom>& atoms);

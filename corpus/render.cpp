@@ -4,7 +4,6 @@
 
 #include "corpus/filelist.h"
 #include "corpus/pagesplit.h"
-#include "base/unicode.h"
 
 int CellSelector(std::string_view storedName) {
   int number = 0;
@@ -12,22 +11,16 @@ int CellSelector(std::string_view storedName) {
   return number % 2 == 0 ? 0 : 1;
 }
 
-std::vector<Pattern> KeywordPatterns(std::u16string_view keywords) {
+std::vector<Pattern> KeywordPatterns(const std::vector<QueryKeyword>& keywords) {
   std::vector<Pattern> patterns;
   std::set<std::string> seen;
-  size_t pos = 0;
-  while (pos < keywords.size()) {
-    size_t end = keywords.find_first_of(u" \u3000", pos);
-    if (end == std::u16string_view::npos) end = keywords.size();
-    if (end > pos) {
-      std::string keyword;
-      Utf16ToUtf8(keywords.substr(pos, end - pos), keyword);
-      if (seen.insert(keyword).second) patterns.push_back(CompilePattern(keyword));
-    }
-    pos = end + 1;
+  for (const QueryKeyword& keyword : keywords) {
+    if (seen.insert(keyword.Utf8()).second) patterns.push_back(CompileKeyword(keyword));
   }
   return patterns;
 }
+
+std::vector<Pattern> KeywordPatterns(std::u16string_view keywords) { return KeywordPatterns(ParseKeywords(keywords)); }
 
 bool MarksRun(DisplayCode displayCode, RunKind kind) {
   switch (displayCode) {

@@ -12,6 +12,7 @@
 #include "corpus/displaycode.h"
 #include "corpus/hitmark.h"
 #include "corpus/pagesplit.h"
+#include "corpus/query.h"
 
 // The four pieces of the page frame: head, title, left, first cell,
 // middle, second cell, tail.
@@ -28,8 +29,10 @@ inline constexpr std::string_view kFrameTail = "</TD> \t\t</tr></table></div></d
 // number is odd, 0 when even or when the name carries none.
 int CellSelector(std::string_view storedName);
 
-// The distinct keywords of `keywords` (separated by U+0020 or U+3000) in
-// UTF-8, in order of first appearance, each compiled.
+// The distinct keywords of `keywords` (by their UTF-8 bytes), in order of
+// first appearance, each compiled.
+std::vector<Pattern> KeywordPatterns(const std::vector<QueryKeyword>& keywords);
+// The same for the keywords of a text (separated by U+0020 or U+3000).
 std::vector<Pattern> KeywordPatterns(std::u16string_view keywords);
 
 // Whether a pass for `displayCode` marks a run of `kind`.

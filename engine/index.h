@@ -19,6 +19,7 @@
 
 #include "corpus/displaycode.h"
 #include "corpus/kwic.h"
+#include "corpus/query.h"
 #include "engine/searchtarget.h"
 
 // The message shown when a target cannot be opened.
@@ -47,10 +48,18 @@ class CIndex {
   // The number of keywords of `query`, 0 when the query is refused
   // (a unit below U+0100 other than space, "*" and "?").
   static int CheckQuery(std::u16string_view query);
-  // Evaluate the keywords of `query` (separated by U+0020 or U+3000) and
-  // leave the result in the page and count arrays. Each U+0020 of the query
-  // is overwritten with U+3000 unless the query is refused. On a closed
-  // index the result is empty.
+  // Whether no keyword holds a character below U+0100: the engine's rule
+  // for a query it takes.
+  static bool Accepts(const std::vector<QueryKeyword>& keywords);
+  // Evaluates the keywords of `query` by its mode and folding, drops the
+  // pages that hold an excluded keyword, and leaves the result in the page
+  // and count arrays; a query without keywords, or one the engine does not
+  // take (its excluded keywords included), leaves them as they were. On a
+  // closed index the result is empty.
+  void Search(const SearchQuery& query);
+  // The same for the keywords of a text, cut at U+0020 only (a U+3000 in a
+  // keyword is a character without a list). Each U+0020 of the text is
+  // overwritten with U+3000 unless CheckQuery refuses it.
   void SearchAnd(std::u16string& query, bool variants);
   void SearchOr(std::u16string& query, bool variants);
 
@@ -58,16 +67,18 @@ class CIndex {
   const std::vector<uint32_t>& GetCountArray() const;
   uint32_t GetResultCount() const { return m_nResultCount; }
 
-  // Renders `page` with the keywords of `keywords` highlighted (all their
-  // variant forms when `variants`); returns the number of anchors written.
+  // Renders `page` with the keywords of `query` highlighted in the runs
+  // of its target (all their variant forms when it folds them); returns
+  // the number of anchors written.
+  int RenderHit(uint32_t page, std::string& output, const SearchQuery& query);
+  // The same for the keywords of a text (separated by U+0020 or U+3000).
   int RenderHit(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode,
                 bool variants);
 
   // The occurrences on `page` of the keywords as RenderHit marks them, in
   // text order, with up to `context` characters either side (corpus/kwic.h).
   // False, with `lines` empty, when the page cannot be read.
-  bool FindOccurrences(uint32_t page, std::u16string_view keywords, DisplayCode displayCode, bool variants,
-                       std::size_t context, std::vector<KwicLine>& lines);
+  bool FindOccurrences(uint32_t page, const SearchQuery& query, std::size_t context, std::vector<KwicLine>& lines);
 
   // Forwarded to the file list.
   uint32_t GetPageCount() const;
@@ -78,6 +89,12 @@ class CIndex {
  private:
   friend struct CIndexTesting;
   struct State;
+
+  void SearchText(std::u16string& query, SearchMode mode, bool variants);
+  void Evaluate(const std::vector<QueryKeyword>& keywords, SearchMode mode, bool variants);
+  void EvaluateAnd(const std::vector<QueryKeyword>& keywords, bool variants);
+  void EvaluateOr(const std::vector<QueryKeyword>& keywords, bool variants);
+  void ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants);
 
   // Made once with the object, so that neither Open nor a search allocates
   // for it.

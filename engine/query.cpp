@@ -56,15 +56,11 @@
 
 namespace {
 
-constexpr char16_t kSpace = u' ';
-constexpr char16_t kIdeographicSpace = u'\u3000';
-constexpr uint32_t kAnyOne = u'?';
-constexpr uint32_t kFullWidthAnyOne = 0xFF1F;
-constexpr uint32_t kGap = u'*';
+// The index counts the full-width question mark as a "?" (the renderer
+// marks it as the character it is).
+constexpr char32_t kFullWidthAnyOne = 0xFF1F;
 // The most characters a "*" may stand for.
 constexpr uint64_t kMaxGap = 300;
-
-bool IsSeparator(char16_t unit) { return unit == kSpace || unit == kIdeographicSpace; }
 
 // One keyword character with a posting list.
 struct Term {
@@ -498,28 +494,21 @@ void CloseSegment(KeywordTerms& pattern) {
 // position; "*" ends a segment (so leading, repeated and trailing ones
 // change nothing). False when there are no terms or some character has no
 // list: then nothing can match. The cursors are not started yet.
-bool BuildPattern(std::u16string_view keyword, bool variants, const ListTables& tables, KeywordTerms& pattern) {
-  pattern.terms.reserve(keyword.size());
-  const char16_t* source = keyword.data();
-  const char16_t* const end = source + keyword.size();
+bool BuildPattern(const QueryKeyword& keyword, bool variants, const ListTables& tables, KeywordTerms& pattern) {
+  pattern.terms.reserve(keyword.atoms.size());
   uint64_t nextPosition = 0;
-  while (source != end) {
-    uint32_t character;
-    uint32_t* target = &character;
-    DecodeUtf16(source, end, target, target + 1);
-    // A high surrogate left unread at the end has no index code anyway.
-    if (target == &character) break;
-    if (character == kGap) {
+  for (const QueryAtom& atom : keyword.atoms) {
+    if (atom.kind == AtomKind::kGap) {
       CloseSegment(pattern);
       continue;
     }
-    if (character == kAnyOne || character == kFullWidthAnyOne) {
+    if (atom.kind == AtomKind::kAnyOne || atom.character == kFullWidthAnyOne) {
       ++nextPosition;
       continue;
     }
-    int32_t code = CharToIndexCode(character);
+    int32_t code = CharToIndexCode(atom.character);
     if (code < 0) continue;
-    if (variants) tables.variantGroups.FindVariantGroup(character, code);
+    if (variants) tables.variantGroups.FindVariantGroup(atom.character, code);
     const auto index = static_cast<size_t>(code);
     if (index >= tables.firstBlock.size() || index >= tables.lastPage.size() || tables.firstBlock[index] == kNoBlock)
       return false;
@@ -600,42 +589,101 @@ struct Keyword {
 
 }  // namespace
 
+bool CIndex::Accepts(const std::vector<QueryKeyword>& keywords) {
+  for (const QueryKeyword& keyword : keywords) {
+    for (const QueryAtom& atom : keyword.atoms) {
+      if (atom.kind == AtomKind::kCharacter && atom.character < 0x100) return false;
+    }
+  }
+  return true;
+}
+
 int CIndex::CheckQuery(std::u16string_view query) {
-  int keywords = 0;
-  bool inKeyword = false;
-  for (const char16_t unit : query) {
-    if (IsSeparator(unit)) {
-      inKeyword = false;
+  const std::vector<QueryKeyword> keywords = ParseKeywords(query);
+  return Accepts(keywords) ? static_cast<int>(keywords.size()) : 0;
+}
+
+void CIndex::SearchAnd(std::u16string& query, bool variants) { SearchText(query, SearchMode::kAnd, variants); }
+
+void CIndex::SearchOr(std::u16string& query, bool variants) { SearchText(query, SearchMode::kOr, variants); }
+
+void CIndex::SearchText(std::u16string& query, SearchMode mode, bool variants) {
+  if (CheckQuery(query) == 0) return;
+  const std::vector<QueryKeyword> keywords = ParseKeywords(query, Separators::kAsciiSpace);
+  for (char16_t& unit : query) {
+    if (unit == u' ') unit = u'\u3000';
+  }
+  Evaluate(keywords, mode, variants);
+}
+
+void CIndex::Search(const SearchQuery& query) {
+  if (query.keywords.empty() || !Accepts(query.keywords) || !Accepts(query.excluded)) return;
+  Evaluate(query.keywords, query.mode, query.variants);
+  if (!query.excluded.empty()) ExcludePages(query.excluded, query.variants);
+}
+
+void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants) {
+  State& state = *m_pState;
+  HitArrays& result = state.m_result;
+  if (!state.IsOpen() || result.size() == 0) return;
+  const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
+                          state.m_sideLocation, state.m_source,   state.m_variantGroups};
+  // An excluded keyword is looked for only on the result's pages, as a
+  // later keyword of an AND: those of an AND result as they stand, an OR
+  // result's (not ascending) in a sorted copy.
+  std::vector<uint32_t> sorted;
+  const bool ascending = std::is_sorted(result.pages.begin(), result.pages.end());
+  if (!ascending) {
+    sorted = result.pages;
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const std::vector<uint32_t>& within = ascending ? result.pages : sorted;
+  // The pages to drop, ascending.
+  std::vector<uint32_t> dropped;
+  for (const QueryKeyword& keyword : excluded) {
+    KeywordTerms pattern;
+    KeywordLists lists;
+    // A keyword that cannot match (no terms, a character without a list)
+    // drops nothing.
+    if (!BuildPattern(keyword, variants, tables, pattern)) continue;
+    LookUpLists(pattern, state.m_ngrams, lists);
+    state.m_keywordHits.Clear();
+    EvaluatePattern(pattern, lists, tables, &within, state.m_keywordHits, state.m_nListBytesRead);
+    const std::vector<uint32_t>& pages = state.m_keywordHits.pages;
+    const bool first = dropped.empty();
+    dropped.insert(dropped.end(), pages.begin(), pages.end());
+    if (!first) std::inplace_merge(dropped.begin(), dropped.end() - static_cast<std::ptrdiff_t>(pages.size()),
+                                   dropped.end());
+  }
+  // An AND result walks the dropped pages alongside; an OR result's pages
+  // look each one up.
+  size_t kept = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < result.size(); ++i) {
+    const uint32_t page = result.pages[i];
+    if (ascending) {
+      while (next < dropped.size() && dropped[next] < page) ++next;
+      if (next < dropped.size() && dropped[next] == page) continue;
+    } else if (std::binary_search(dropped.begin(), dropped.end(), page)) {
       continue;
     }
-    if (unit < 0x100 && unit != kGap && unit != kAnyOne) return 0;
-    if (!inKeyword) ++keywords;
-    inKeyword = true;
+    result.pages[kept] = result.pages[i];
+    result.counts[kept++] = result.counts[i];
   }
-  return keywords;
+  result.pages.resize(kept);
+  result.counts.resize(kept);
+  m_nResultCount = static_cast<uint32_t>(kept);
 }
 
-namespace {
-
-// Calls `evaluate` with each keyword of `query` in turn, overwriting every
-// U+0020 that separates them with U+3000. U+3000 itself separates nothing
-// here: it stays inside the keyword, where it is dropped as a character
-// without an index code.
-template <class Evaluate>
-void ForEachKeyword(std::u16string& query, Evaluate&& evaluate) {
-  size_t start = 0;
-  for (size_t i = 0; i <= query.size(); ++i) {
-    if (i < query.size() && query[i] != kSpace) continue;
-    if (i > start) evaluate(std::u16string_view(query).substr(start, i - start));
-    if (i < query.size()) query[i] = kIdeographicSpace;
-    start = i + 1;
+void CIndex::Evaluate(const std::vector<QueryKeyword>& keywords, SearchMode mode, bool variants) {
+  if (mode == SearchMode::kAnd) {
+    EvaluateAnd(keywords, variants);
+  } else {
+    EvaluateOr(keywords, variants);
   }
 }
 
-}  // namespace
-
-void CIndex::SearchAnd(std::u16string& query, bool variants) {
-  if (CheckQuery(query) == 0) return;
+void CIndex::EvaluateAnd(const std::vector<QueryKeyword>& queryKeywords, bool variants) {
   State& state = *m_pState;
   HitArrays& result = state.m_result;
   result.Clear();
@@ -646,16 +694,13 @@ void CIndex::SearchAnd(std::u16string& query, bool variants) {
   // Every keyword is made ready before any is evaluated: one that cannot
   // match (or a closed index) leaves the intersection empty at once.
   std::vector<Keyword> keywords;
-  bool matchable = state.IsOpen();
-  ForEachKeyword(query, [&](std::u16string_view text) {
-    if (!matchable) return;
+  if (!state.IsOpen() || queryKeywords.empty()) return;
+  for (const QueryKeyword& text : queryKeywords) {
     Keyword& keyword = keywords.emplace_back();
-    matchable = BuildPattern(text, variants, tables, keyword.pattern);
-    if (!matchable) return;
+    if (!BuildPattern(text, variants, tables, keyword.pattern)) return;
     LookUpLists(keyword.pattern, state.m_ngrams, keyword.lists);
     keyword.boundingBytes = BoundingListBytes(keyword.lists);
-  });
-  if (!matchable) return;
+  }
   // The keyword with the fewest pages first (see BoundingListBytes); the
   // sum of the counts and the ascending pages do not depend on the order.
   if (keywords.size() > 1) {
@@ -673,8 +718,7 @@ void CIndex::SearchAnd(std::u16string& query, bool variants) {
   m_nResultCount = static_cast<uint32_t>(result.size());
 }
 
-void CIndex::SearchOr(std::u16string& query, bool variants) {
-  if (CheckQuery(query) == 0) return;
+void CIndex::EvaluateOr(const std::vector<QueryKeyword>& queryKeywords, bool variants) {
   State& state = *m_pState;
   state.m_result.Clear();
   state.m_nListBytesRead = 0;
@@ -682,7 +726,7 @@ void CIndex::SearchOr(std::u16string& query, bool variants) {
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
   state.m_resultRuns.clear();
-  ForEachKeyword(query, [&](std::u16string_view text) {
+  for (const QueryKeyword& text : queryKeywords) {
     KeywordTerms pattern;
     KeywordLists lists;
     // Up to the first keyword with pages, the union is that keyword's
@@ -699,6 +743,6 @@ void CIndex::SearchOr(std::u16string& query, bool variants) {
     } else if (hits.size() != 0) {
       state.m_resultRuns.push_back(hits.size());
     }
-  });
+  }
   m_nResultCount = static_cast<uint32_t>(state.m_result.size());
 }

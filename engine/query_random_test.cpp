@@ -238,6 +238,48 @@ TEST_P(QueryCrossCheck, AgreesWithBruteForce) {
   }
 }
 
+// Excluded keywords: the brute-force result without the pages where any of
+// them matches, evaluated through the query value.
+TEST_P(QueryCrossCheck, ExclusionAgreesWithBruteForce) {
+  const auto [seed, pageCountTable] = GetParam();
+  Generator generate(seed);
+  std::vector<std::u32string> pages;
+  for (int i = 0; i < 120; ++i) pages.push_back(generate.Page());
+  OpenedCorpus corpus(pages, kGroups, seed, pageCountTable);
+  std::vector<std::u32string> indexed;
+  for (const std::u32string& page : pages) indexed.push_back(Indexed(page));
+
+  for (int round = 0; round < 80; ++round) {
+    const bool withGaps = round % 2 == 1;
+    const auto keywordsOf = [&](size_t count) {
+      std::vector<std::u32string> keywords;
+      for (; count > 0; --count) keywords.push_back(withGaps ? generate.GapKeyword() : generate.PlainKeyword());
+      return keywords;
+    };
+    const std::vector<std::u32string> keywords = keywordsOf(1 + generate.Below(2));
+    const std::vector<std::u32string> excluded = keywordsOf(1 + generate.Below(2));
+    const bool isAnd = generate.OneIn(2);
+    const bool variants = generate.OneIn(2);
+    const auto joined = [](const std::vector<std::u32string>& parts) {
+      std::u32string text;
+      for (const std::u32string& part : parts) text += (text.empty() ? U"" : U"　") + part;
+      return codexa::writer::Utf32ToUtf16(text);
+    };
+    Hits expected;
+    for (const auto& hit : BruteQuery(keywords, isAnd, indexed, variants)) {
+      const bool drops = std::any_of(excluded.begin(), excluded.end(), [&](const std::u32string& keyword) {
+        return BruteCount(keyword, indexed[hit.first], variants) != 0;
+      });
+      if (!drops) expected.push_back(hit);
+    }
+    SearchQuery query = ParseQuery(joined(keywords), isAnd ? SearchMode::kAnd : SearchMode::kOr,
+                                   DisplayCode::kFullText, variants);
+    corpus.index().Search(query.Exclude(joined(excluded)));
+    ASSERT_EQ(corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
+                                         << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, QueryCrossCheck,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261210u), ::testing::Bool()));
 

@@ -16,19 +16,12 @@ constexpr size_t kMaxSeparateForms = 128;
 
 // The patterns a hit page is marked with: the keywords as typed, or with
 // their variant forms.
-std::vector<Pattern> HitPatterns(const CVariantTable& variantGroups, std::u16string_view keywords, bool variants) {
-  if (!variants) return KeywordPatterns(keywords);
-  VariantExpansion expansion = ExpandVariants(variantGroups, keywords, kMaxSeparateForms);
-  if (expansion.complete) {
-    std::u16string joined;
-    for (const std::u16string& keyword : expansion.keywords) {
-      if (!joined.empty()) joined += u' ';
-      joined += keyword;
-    }
-    return KeywordPatterns(joined);
-  }
+std::vector<Pattern> HitPatterns(const CVariantTable& variantGroups, const SearchQuery& query) {
+  if (!query.variants) return KeywordPatterns(query.keywords);
+  VariantExpansion expansion = ExpandVariants(variantGroups, query.keywords, kMaxSeparateForms);
+  if (expansion.complete) return KeywordPatterns(expansion.keywords);
   std::vector<Pattern> patterns;
-  for (const std::vector<KeywordAtom>& atoms : FoldedKeywords(variantGroups, keywords)) {
+  for (const std::vector<KeywordAtom>& atoms : FoldedKeywords(variantGroups, query.keywords)) {
     patterns.push_back(CompileAtoms(atoms));
   }
   return patterns;
@@ -36,24 +29,25 @@ std::vector<Pattern> HitPatterns(const CVariantTable& variantGroups, std::u16str
 
 }  // namespace
 
-int CIndex::RenderHit(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode,
-                      bool variants) {
+int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& query) {
   std::string pageText;
   std::string storedName;
   // An unreadable page (closed, beyond the entries, outside the text file)
   // renders nothing rather than a frame around garbage.
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return 0;
-  return RenderPatterns(pageText, storedName, HitPatterns(m_pState->m_variantGroups, keywords, variants),
-                        displayCode, output);
+  return RenderPatterns(pageText, storedName, HitPatterns(m_pState->m_variantGroups, query), query.target, output);
 }
 
-bool CIndex::FindOccurrences(uint32_t page, std::u16string_view keywords, DisplayCode displayCode, bool variants,
-                             std::size_t context, std::vector<KwicLine>& lines) {
+int CIndex::RenderHit(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode,
+                      bool variants) {
+  return RenderHit(page, output, ParseQuery(keywords, SearchMode::kAnd, displayCode, variants));
+}
+
+bool CIndex::FindOccurrences(uint32_t page, const SearchQuery& query, std::size_t context, std::vector<KwicLine>& lines) {
   lines.clear();
   std::string pageText;
   std::string storedName;
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return false;
-  lines = PageOccurrences(pageText, storedName, HitPatterns(m_pState->m_variantGroups, keywords, variants),
-                          displayCode, context);
+  lines = PageOccurrences(pageText, storedName, HitPatterns(m_pState->m_variantGroups, query), query.target, context);
   return true;
 }

@@ -11,8 +11,6 @@ namespace {
 bool IsSeparator(uint32_t c) { return c == 0x20 || c == 0x3000; }
 bool IsWildcard(uint32_t c) { return c == '*' || c == '?'; }
 bool IsSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Whether a group member may stand in the text for another character: it
 // must be a character (not 0 nor a surrogate nor beyond Unicode), and one
@@ -25,40 +23,28 @@ bool CanStandFor(uint32_t member) {
 using CharacterForms = std::vector<uint32_t>;
 using KeywordForms = std::vector<CharacterForms>;
 
-CharacterForms FormsOf(const CVariantTable& table, uint32_t c) {
-  if (IsWildcard(c)) return {c};
+CharacterForms FormsOf(const CVariantTable& table, const QueryAtom& atom) {
+  if (atom.kind != AtomKind::kCharacter) return {atom.character};
   CharacterForms forms;
-  for (uint32_t member : table.VariantSet(c)) {
-    bool usable = member == c || CanStandFor(member);
+  for (uint32_t member : table.VariantSet(atom.character)) {
+    bool usable = member == atom.character || CanStandFor(member);
     if (usable && std::find(forms.begin(), forms.end(), member) == forms.end()) forms.push_back(member);
   }
   return forms;
 }
 
-// A high surrogate at the end of a keyword is dropped when the keyword is
-// converted to UTF-8; it is dropped here already so that both renderings
-// agree.
-bool EndsKeywordAlone(std::u16string_view text, size_t i) {
-  return IsHighSurrogate(text[i]) && (i + 1 == text.size() || IsSeparator(text[i + 1]));
-}
-
-// The keywords of `text`, each character with its forms. A high surrogate
-// followed by a low one is one character; any other unit stands alone.
-std::vector<KeywordForms> SplitKeywords(const CVariantTable& table, std::u16string_view text) {
-  std::vector<KeywordForms> keywords(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      c = (c - 0xD800) * 1024 + (text[++i] - 0xDC00) + 0x10000;
-    }
-    if (IsSeparator(c)) {
-      if (!keywords.back().empty()) keywords.emplace_back();
-    } else if (!EndsKeywordAlone(text, i)) {
-      keywords.back().push_back(FormsOf(table, c));
-    }
+// The keywords, each character with its forms. A keyword of no atoms (a
+// high surrogate alone, dropped) has no form and is left out, as the forms
+// of the whole text, joined and cut again, never hold it.
+std::vector<KeywordForms> FormsOfKeywords(const CVariantTable& table, const std::vector<QueryKeyword>& keywords) {
+  std::vector<KeywordForms> forms;
+  forms.reserve(keywords.size());
+  for (const QueryKeyword& keyword : keywords) {
+    if (keyword.atoms.empty()) continue;
+    KeywordForms& keywordForms = forms.emplace_back();
+    for (const QueryAtom& atom : keyword.atoms) keywordForms.push_back(FormsOf(table, atom));
   }
-  if (keywords.back().empty()) keywords.pop_back();
-  return keywords;
+  return forms;
 }
 
 // The number of forms of all keywords, or limit + 1 when more.
@@ -76,19 +62,20 @@ size_t CountForms(const std::vector<KeywordForms>& keywords, size_t limit) {
   return total;
 }
 
-void AppendUtf16(uint32_t c, std::u16string& out) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+QueryKeyword FormOf(const KeywordForms& keyword, const std::vector<size_t>& choice) {
+  std::u16string text;
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    const uint32_t c = keyword[i][choice[i]];
+    if (c < 0x10000) {
+      text.push_back(static_cast<char16_t>(c));
+    } else {
+      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
   }
-}
-
-std::u16string FormOf(const KeywordForms& keyword, const std::vector<size_t>& choice) {
-  std::u16string form;
-  for (size_t i = 0; i < keyword.size(); ++i) AppendUtf16(keyword[i][choice[i]], form);
-  return form;
+  // A form holds no separator, and no surrogate that the pairing could
+  // join with a neighbour other than its own: it reads back as its atoms.
+  return ParseKeyword(text);
 }
 
 // Steps `choice` to the next combination, the last character fastest.
@@ -104,15 +91,20 @@ bool NextChoice(const KeywordForms& keyword, std::vector<size_t>& choice) {
 }  // namespace
 
 VariantExpansion ExpandVariants(const CVariantTable& table, std::u16string_view text, size_t limit) {
-  const std::vector<KeywordForms> keywords = SplitKeywords(table, text);
+  return ExpandVariants(table, ParseKeywords(text), limit);
+}
+
+VariantExpansion ExpandVariants(const CVariantTable& table, const std::vector<QueryKeyword>& queryKeywords,
+                                size_t limit) {
+  const std::vector<KeywordForms> keywords = FormsOfKeywords(table, queryKeywords);
   VariantExpansion expansion;
   if (CountForms(keywords, limit) > limit) {
     expansion.complete = false;
     return expansion;
   }
   std::unordered_set<std::u16string> seen;
-  auto add = [&](std::u16string form) {
-    if (seen.insert(form).second) expansion.keywords.push_back(std::move(form));
+  auto add = [&](QueryKeyword form) {
+    if (seen.insert(form.text).second) expansion.keywords.push_back(std::move(form));
   };
   // The first combination holds every keyword's first form. After it, the
   // last keyword's forms come first, as the last characters vary fastest;
@@ -127,9 +119,14 @@ VariantExpansion ExpandVariants(const CVariantTable& table, std::u16string_view 
 }
 
 std::vector<std::vector<KeywordAtom>> FoldedKeywords(const CVariantTable& table, std::u16string_view text) {
+  return FoldedKeywords(table, ParseKeywords(text));
+}
+
+std::vector<std::vector<KeywordAtom>> FoldedKeywords(const CVariantTable& table,
+                                                     const std::vector<QueryKeyword>& keywords) {
   std::vector<std::vector<KeywordAtom>> folded;
   std::set<std::vector<KeywordAtom>> seen;
-  for (const KeywordForms& keyword : SplitKeywords(table, text)) {
+  for (const KeywordForms& keyword : FormsOfKeywords(table, keywords)) {
     std::vector<KeywordAtom> atoms;
     for (const CharacterForms& forms : keyword) {
       KeywordAtom& atom = atoms.emplace_back();

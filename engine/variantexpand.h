@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "corpus/hitmark.h"
+#include "corpus/query.h"
 #include "engine/variants.h"
 
 // The distinct keywords of a query text's variant forms.
@@ -26,19 +27,22 @@ struct VariantExpansion {
   // text (every combination, the first character varying slowest, each
   // character's members in their group's order) are written one after the
   // other and split at U+0020 and U+3000.
-  std::vector<std::u16string> keywords;
+  std::vector<QueryKeyword> keywords;
 };
 
-// Expands `text`, whose keywords are separated by U+0020 or U+3000. Gives
-// up (complete false) when the keywords have more than `limit` forms in
-// all. Separators and the wildcards '*' and '?' stay themselves, and a
+// Expands `keywords`. Gives up (complete false) when they have more than
+// `limit` forms in all. The wildcards '*' and '?' stay themselves, and a
 // character never takes a form that is no character, a separator or a
 // wildcard, whatever the variant table says.
+VariantExpansion ExpandVariants(const CVariantTable& table, const std::vector<QueryKeyword>& keywords, size_t limit);
+// The same for the keywords of `text` (separated by U+0020 or U+3000).
 VariantExpansion ExpandVariants(const CVariantTable& table, std::u16string_view text, size_t limit);
 
-// The keywords of `text` with each character standing for all the UTF-8
-// spellings of its variant forms, ready for CompileAtoms; keywords that
-// come out the same are given once, at their first place.
+// The keywords with each character standing for all the UTF-8 spellings of
+// its variant forms, ready for CompileAtoms; keywords that come out the
+// same are given once, at their first place.
+std::vector<std::vector<KeywordAtom>> FoldedKeywords(const CVariantTable& table,
+                                                     const std::vector<QueryKeyword>& keywords);
 std::vector<std::vector<KeywordAtom>> FoldedKeywords(const CVariantTable& table, std::u16string_view text);
 
 #endif  // CODEXA_ENGINE_VARIANTEXPAND_H_

@@ -11,6 +11,13 @@ namespace {
 using codexa::testing::DistinctKeywords;
 using codexa::testing::JoinedVariantForms;
 
+// The expansion's keywords as text.
+std::vector<std::u16string> Texts(const VariantExpansion& expansion) {
+  std::vector<std::u16string> texts;
+  for (const QueryKeyword& keyword : expansion.keywords) texts.push_back(keyword.text);
+  return texts;
+}
+
 CVariantTable Table(std::string_view file) {
   CVariantTable table;
   table.Parse(file);
@@ -21,7 +28,7 @@ TEST(ExpandVariantsTest, FormsOfTheExampleInOrder) {
   const CVariantTable table = Table("4E00,5F0C\n4E8C,5F0D\n");
   const VariantExpansion expansion = ExpandVariants(table, u"\u4E00\u4E8C", 100);
   EXPECT_TRUE(expansion.complete);
-  EXPECT_EQ(expansion.keywords,
+  EXPECT_EQ(Texts(expansion),
             (std::vector<std::u16string>{u"\u4E00\u4E8C", u"\u4E00\u5F0D", u"\u5F0C\u4E8C", u"\u5F0C\u5F0D"}));
 }
 
@@ -37,7 +44,7 @@ TEST(ExpandVariantsTest, SameKeywordsAsTheJoinedProduct) {
   for (const std::u16string& query : queries) {
     const VariantExpansion expansion = ExpandVariants(table, query, 1000);
     EXPECT_TRUE(expansion.complete);
-    EXPECT_EQ(expansion.keywords, DistinctKeywords(JoinedVariantForms(table, query)))
+    EXPECT_EQ(Texts(expansion), DistinctKeywords(JoinedVariantForms(table, query)))
         << std::string(query.begin(), query.end());
   }
 }
@@ -68,7 +75,7 @@ TEST(ExpandVariantsTest, GivesUpBeyondTheLimitWithoutFormingTheProduct) {
   const std::u16string two = keyword.substr(0, 6) + u"\u3000" + keyword.substr(6, 6);
   const VariantExpansion small = ExpandVariants(table, two, 128);
   ASSERT_TRUE(small.complete);
-  EXPECT_EQ(small.keywords, DistinctKeywords(JoinedVariantForms(table, two)));
+  EXPECT_EQ(Texts(small), DistinctKeywords(JoinedVariantForms(table, two)));
   EXPECT_FALSE(ExpandVariants(table, two, 127).complete);
 }
 
@@ -78,7 +85,7 @@ TEST(ExpandVariantsTest, SeparatorsWildcardsAndNonCharactersNeverBecomeForms) {
   // beyond Unicode.
   const CVariantTable table = Table("4E00,20,3000,2A,3F,\r,D800,110000,5F0C\n3000,4E8C\n");
   const VariantExpansion expansion = ExpandVariants(table, u"一\u3000?", 100);
-  EXPECT_EQ(expansion.keywords, (std::vector<std::u16string>{u"一", u"?", u"弌"}));
+  EXPECT_EQ(Texts(expansion), (std::vector<std::u16string>{u"一", u"?", u"弌"}));
 }
 
 TEST(FoldedKeywordsTest, EveryCharacterWithItsSpellings) {

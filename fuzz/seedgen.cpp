@@ -185,7 +185,7 @@ void BookmarkSeeds() {
   CBookmarkList list;
   list.Add({BookmarkKind::kContentsPage, u"《詩經》卷一、第2頁、經部", u"經部\\詩經\\卷一", 2, {}});
   list.Add({BookmarkKind::kHitPage, u"【明月　清風】100%", u"集部\\唐\t詩\\卷一", 107,
-            {u"明月　清風", SearchMode::kOr, DisplayCode::kAnnotations, false}});
+            ParseQuery(u"明月　清風", SearchMode::kOr, DisplayCode::kAnnotations, false)});
   const std::string text = list.Save();
   Seed("bookmarks", "two-kinds", FuzzInputBuilder().Rest(text));
   Seed("bookmarks", "cut-short", FuzzInputBuilder().Rest(text.substr(0, text.size() - 7)));

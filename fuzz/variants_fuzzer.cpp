@@ -62,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const VariantExpansion expansion = ExpandVariants(table, text, kExpansionLimit);
   if (expansion.complete) {
     FUZZ_REQUIRE(expansion.keywords.size() <= kExpansionLimit);
-    for (const std::u16string& keyword : expansion.keywords) {
-      FUZZ_REQUIRE(!keyword.empty());
-      for (char16_t unit : keyword) FUZZ_REQUIRE(!IsSeparator(unit));
+    for (const QueryKeyword& keyword : expansion.keywords) {
+      FUZZ_REQUIRE(!keyword.text.empty() && !keyword.atoms.empty());
+      for (char16_t unit : keyword.text) FUZZ_REQUIRE(!IsSeparator(unit));
+      FUZZ_REQUIRE(ParseKeyword(keyword.text) == keyword);
     }
   } else {
     FUZZ_REQUIRE(expansion.keywords.empty());

@@ -17,7 +17,7 @@ QString Place(const Bookmark& bookmark) {
                             .arg(bookmark.fileNumber);
   if (bookmark.kind == BookmarkKind::kContentsPage) return QStringLiteral("目次の頁：") + place;
   return QStringLiteral("検索結果の頁：") + place + QStringLiteral("　キーワード：") +
-         QString::fromStdU16String(bookmark.search.keyword);
+         QString::fromStdU16String(bookmark.search.EngineText());
 }
 
 }  // namespace

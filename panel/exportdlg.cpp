@@ -70,7 +70,7 @@ bool SaveWithProgress(QWidget* parent, const QString& what,
 
 }  // namespace
 
-bool SaveResultList(QWidget* parent, CIndex& index, const HitSearch& search, std::span<const SearchNodeTag> entries) {
+bool SaveResultList(QWidget* parent, CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries) {
   return SaveWithProgress(parent, QStringLiteral("結果を保存しています…"),
                           [&](ExportFormat format, std::ostream& out, const ExportProgress& progress) {
                             return ExportResultList(index, search, entries, format, out, progress);

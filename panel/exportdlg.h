@@ -16,7 +16,7 @@ class QWidget;
 // The whole result list, every entry with every column the list shows,
 // the first hit in context read from `index` as `search` found it
 // (ExportResultList). Answers whether a file was written.
-bool SaveResultList(QWidget* parent, CIndex& index, const HitSearch& search, std::span<const SearchNodeTag> entries);
+bool SaveResultList(QWidget* parent, CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries);
 // Every row of `concordance` in its present order.
 bool SaveConcordance(QWidget* parent, CIndex& index, CConcordance& concordance);
 

@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QPalette>
 
-#include "session/searchrun.h"
-
 CKeywordBox::CKeywordBox(QWidget* parent) : QLineEdit(parent) {
   QFont font;
   // The Hanazono faces last: they draw the rare characters of the
@@ -18,4 +16,4 @@ CKeywordBox::CKeywordBox(QWidget* parent) : QLineEdit(parent) {
   setPalette(colours);
 }
 
-std::u16string CKeywordBox::ReadKeyword() const { return KeywordOfText(text().toStdU16String()); }
+std::u16string CKeywordBox::ReadKeyword() const { return text().toStdU16String(); }

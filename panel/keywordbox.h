@@ -13,10 +13,9 @@ class CKeywordBox : public QLineEdit {
  public:
   explicit CKeywordBox(QWidget* parent = nullptr);
 
-  // The keyword as a search reads it (KeywordOfText): the field's text with
-  // every ideographic space (U+3000) turned into a plain space. A text field
-  // always has a value (empty at worst), so a run never ends for want of
-  // one here. The field itself is left as typed.
+  // The keyword text as typed, which the query cuts at plain and
+  // ideographic spaces alike (corpus/query.h). A text field always has a
+  // value (empty at worst), so a run never ends for want of one here.
   std::u16string ReadKeyword() const;
 };
 

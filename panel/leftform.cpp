@@ -144,11 +144,14 @@ void CLeftForm::CreateControls() {
   m_pSearchButton = new QPushButton(QStringLiteral("検索"), this);
   m_pSearchButton->setAutoDefault(false);
   connect(m_pSearchButton, &QPushButton::clicked, this, &CLeftForm::OnSearch);
+  m_pExcludeLabel = new QLabel(QStringLiteral("除外："), this);
+  m_pExcludeBox = new CKeywordBox(this);
+  m_pExcludeBox->setToolTip(QStringLiteral("このキーワードを含む頁を結果から除きます（空白で区切って幾つでも）"));
   m_pLine = new QFrame(this);
   m_pLine->setFrameShape(QFrame::HLine);
   m_pLine->setFrameShadow(QFrame::Sunken);
   m_pVariantBox = new QCheckBox(QStringLiteral("簡繁・中日等の異体字の関連"), this);
-  m_pVariantBox->setChecked(m_bVariant);
+  m_pVariantBox->setChecked(m_query.variants);
   // Folding needs the corpus's variant groups: without them the box says so
   // rather than being ticked in vain.
   if (!m_index.HasVariantGroups()) {
@@ -166,7 +169,7 @@ void CLeftForm::CreateControls() {
   m_modeButtons[0] = new QRadioButton(QStringLiteral("and"), this);
   m_modeButtons[1] = new QRadioButton(QStringLiteral("or"), this);
   for (QRadioButton* button : m_modeButtons) modes->addButton(button);
-  modeButton(m_nSearchMode)->setChecked(true);
+  modeButton(m_query.mode)->setChecked(true);
   m_pTargetGroup = new QGroupBox(QStringLiteral("検索対象："), this);
   for (int display = 0; display < 3; ++display) {
     m_targetButtons[display] = new QRadioButton(QString::fromUtf8(kTargetLabels[display]), this);
@@ -225,7 +228,7 @@ void CLeftForm::resizeEvent(QResizeEvent* event) {
 
 void CLeftForm::ShowSearchControls(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pLine, m_pVariantBox, m_pModeGroup, m_modeButtons[0],
+           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pModeGroup, m_modeButtons[0],
            m_modeButtons[1], m_pTargetGroup, m_targetButtons[0], m_targetButtons[1], m_targetButtons[2],
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
@@ -283,11 +286,14 @@ namespace {
 // gets there at least. A button whose text needs more (another font, another
 // style) is widened to its size hint, and pushed right of its left
 // neighbour, so that no text is ever cut.
-constexpr int kModeY = 115;
+// The 除外 row under the keyword box: every control below it stands this
+// much lower than the form without it placed them.
+constexpr int kExcludeRow = 28;
+constexpr int kModeY = 115 + kExcludeRow;
 constexpr int kModeAndX = 10;
 constexpr int kModeWidth = 50;
 constexpr int kModeOrFromRight = 70;  // "or" stands at W - 70
-constexpr int kTargetY = 160;
+constexpr int kTargetY = 160 + kExcludeRow;
 constexpr int kTargetX[3] = {10, 97, 189};
 constexpr int kTargetWidth = 60;
 constexpr int kOptionHeight = 20;
@@ -330,6 +336,7 @@ int CLeftForm::MinimumLayoutWidth() const {
       m_pVariantBox->sizeHint().width() + 15,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
+      m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
       m_pModeGroup->minimumSizeHint().width() + 10,
       m_pTargetGroup->minimumSizeHint().width() + 10,
       m_pScopeGroup->minimumSizeHint().width() + 10,
@@ -343,20 +350,23 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pPrompt->setGeometry(5, 28, w - 10, 15);
   m_pKeywordBox->setGeometry(5, 45, w - 60, 25);
   m_pSearchButton->setGeometry(w - 50, 45, 45, 25);
-  m_pLine->setGeometry(4, 75, w - 8, 1);
-  m_pVariantBox->setGeometry(5, 80, w - 15, 15);
-  m_pModeGroup->setGeometry(5, 100, w - 10, 40);
+  const int excludeX = 5 + std::max(40, m_pExcludeLabel->sizeHint().width());
+  m_pExcludeLabel->setGeometry(5, 75, excludeX - 5, 25);
+  m_pExcludeBox->setGeometry(excludeX, 75, w - 55 - excludeX, 25);
+  m_pLine->setGeometry(4, 75 + kExcludeRow, w - 8, 1);
+  m_pVariantBox->setGeometry(5, 80 + kExcludeRow, w - 15, 15);
+  m_pModeGroup->setGeometry(5, 100 + kExcludeRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);
   m_modeButtons[0]->setGeometry(kModeAndX, kModeY, PlacedWidth(m_modeButtons[0], kModeWidth), kOptionHeight);
   m_modeButtons[1]->setGeometry(w - kModeOrFromRight - (orWidth - kModeWidth), kModeY, orWidth, kOptionHeight);
-  m_pTargetGroup->setGeometry(5, 145, w - 10, 40);
+  m_pTargetGroup->setGeometry(5, 145 + kExcludeRow, w - 10, 40);
   const std::array<QRect, 3> targets = TargetButtonPlaces();
   for (int i = 0; i < 3; ++i) m_targetButtons[i]->setGeometry(targets[i]);
-  m_pScopeGroup->setGeometry(5, 190, w - 10, 40);
-  m_pScopeLabel->setGeometry(10, 205, w - 30, 20);
-  m_pTallyLabel->setGeometry(5, 235, w - 15, 15);
+  m_pScopeGroup->setGeometry(5, 190 + kExcludeRow, w - 10, 40);
+  m_pScopeLabel->setGeometry(10, 205 + kExcludeRow, w - 30, 20);
+  m_pTallyLabel->setGeometry(5, 235 + kExcludeRow, w - 15, 15);
   // The whole corpus's tally, when shown, takes a row above the list.
-  int listTop = 250;
+  int listTop = 250 + kExcludeRow;
   if (!m_pCorpusTallyLabel->text().isEmpty()) {
     m_pCorpusTallyLabel->setGeometry(5, listTop, w - 15, 15);
     listTop += 17;

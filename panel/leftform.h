@@ -185,9 +185,9 @@ class CLeftForm : public QWidget {
   int MinimumLayoutWidth() const;
 
   // --- Search state ---
-  SearchMode Mode() const { return m_nSearchMode; }
-  bool Variant() const { return m_bVariant; }
-  const std::u16string& Keyword() const { return m_strKeyword; }
+  // The search that found the listed result; its rows open with it.
+  const SearchQuery& ListedQuery() const { return m_query; }
+  // The target searched now: the one the index is open on.
   DisplayCode Display() const { return m_nDisplayCode; }
   // The scope's record, or kWholeCorpusRecord.
   int ScopeRecord() const { return m_nScopeRecord; }
@@ -211,6 +211,7 @@ class CLeftForm : public QWidget {
   QTreeWidget* tree() const { return m_pTree; }
   CKeywordBox* keywordBox() const { return m_pKeywordBox; }
   QPushButton* searchButton() const { return m_pSearchButton; }
+  CKeywordBox* excludeBox() const { return m_pExcludeBox; }
   QCheckBox* variantBox() const { return m_pVariantBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
@@ -276,8 +277,6 @@ class CLeftForm : public QWidget {
   // Puts each tree item's number of hit pages in the last result beside
   // its name, grey; none for items without hits.
   void ShowHitCounts();
-  // The search the listed result was found with, as its hits open.
-  HitSearch ListedSearch() const;
   // Makes record `record` the search scope and shows its path.
   void SetScope(int record);
   // The scope label of record `record` (kWholeCorpusRecord included);
@@ -295,7 +294,7 @@ class CLeftForm : public QWidget {
   // "#0000"; false when the page could not be read or written.
   bool OpenHitPage(uint32_t pageNumber);
   // The same with `search`, the page's entry being `entry`.
-  bool OpenHitPage(uint32_t pageNumber, const HitSearch& search, SearchNodeTag entry);
+  bool OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry);
   // Renders hit page `pageNumber` and shows it at its anchor number
   // `anchor` (0 for the first), as the next-hit command would step to it.
   void OpenHitAt(uint32_t pageNumber, int anchor);
@@ -317,9 +316,7 @@ class CLeftForm : public QWidget {
   CCodexaView* m_pView = nullptr;
 
   // Search options and result.
-  SearchMode m_nSearchMode = SearchMode::kAnd;
-  bool m_bVariant = true;
-  std::u16string m_strKeyword;
+  SearchQuery m_query;
   DisplayCode m_nDisplayCode = DisplayCode::kFullText;
   int m_nScopeRecord = 1;
   QString m_strScopePath;
@@ -341,6 +338,8 @@ class CLeftForm : public QWidget {
   QLabel* m_pPrompt = nullptr;
   CKeywordBox* m_pKeywordBox = nullptr;
   QPushButton* m_pSearchButton = nullptr;
+  QLabel* m_pExcludeLabel = nullptr;
+  CKeywordBox* m_pExcludeBox = nullptr;  // 除外: keywords whose pages drop out
   QFrame* m_pLine = nullptr;
   QCheckBox* m_pVariantBox = nullptr;
   QGroupBox* m_pModeGroup = nullptr;

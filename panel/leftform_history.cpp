@@ -28,12 +28,16 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔or・注釈・異体字なし・全体〕": the keyword, then how it ran.
+// "明月　〔or・注釈・異体字なし・除外「故鄉」・全体〕": the keyword, then how
+// it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
-  return QString::fromStdU16String(record.keyword) + QStringLiteral("　〔") +
-         (record.mode == SearchMode::kOr ? QStringLiteral("or") : QStringLiteral("and")) + u'・' +
-         QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(record.target)]) +
-         (record.variants ? QString() : QStringLiteral("・異体字なし")) + (scope.isEmpty() ? QString() : u'・' + scope) +
+  const SearchQuery& query = record.query;
+  return QString::fromStdU16String(query.text) + QStringLiteral("　〔") +
+         QString::fromUtf8(ModeName(query.mode).data(), static_cast<qsizetype>(ModeName(query.mode).size())) + u'・' +
+         QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(query.target)]) +
+         (query.variants ? QString() : QStringLiteral("・異体字なし")) +
+         (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
+         (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
 
@@ -98,8 +102,7 @@ void CLeftForm::FillHistoryModel() {
 void CLeftForm::RecordSearch() {
   const std::u16string scopePath =
       m_nScopeRecord == kWholeCorpusRecord ? std::u16string() : ScopeLabelOf(m_nScopeRecord).toStdU16String();
-  m_lastSearch = {m_pKeywordBox->text().toStdU16String(), m_nSearchMode, m_nDisplayCode, m_bVariant, m_nScopeRecord,
-                  scopePath};
+  m_lastSearch = {m_query, m_nScopeRecord, scopePath};
   m_history.Add(m_lastSearch);
   FillHistoryModel();
   m_pHistorySaver->start();
@@ -128,13 +131,15 @@ void CLeftForm::SearchWholeCorpus() {
 }
 
 void CLeftForm::RunRecord(const SearchRecord& record) {
-  m_pKeywordBox->setText(QString::fromStdU16String(record.keyword));
-  modeButton(record.mode)->setChecked(true);
+  const SearchQuery& query = record.query;
+  m_pKeywordBox->setText(QString::fromStdU16String(query.text));
+  m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
+  modeButton(query.mode)->setChecked(true);
   // A corpus without variant groups keeps its box unticked.
-  m_pVariantBox->setChecked(record.variants && m_pVariantBox->isEnabled());
-  if (record.target != m_nDisplayCode) {
-    targetButton(record.target)->setChecked(true);
-    SelectTarget(record.target);
+  m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());
+  if (query.target != m_nDisplayCode) {
+    targetButton(query.target)->setChecked(true);
+    SelectTarget(query.target);
   }
   // The scope is found by its path, which outlasts a rebuilt or another
   // corpus. One this corpus lacks is said rather than searched in another

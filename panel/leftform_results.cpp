@@ -23,7 +23,7 @@ void CLeftForm::FillResultPage() {
     m_pResultList->AppendRow({QString::fromStdU16String(entry.category), QString::fromStdU16String(entry.title),
                               QString::fromStdU16String(entry.volume), QString::number(entry.fileNumber),
                               QString::number(entry.hitCount)},
-                             entry.pageNumber, [this, page = entry.pageNumber, search = ListedSearch()] {
+                             entry.pageNumber, [this, page = entry.pageNumber, search = ListedQuery()] {
                                return QString::fromStdString(FirstHitInContext(m_index, page, search));
                              });
   }
@@ -88,14 +88,14 @@ void CLeftForm::OpenHit(int row) {
   OpenHitPage(m_pResultList->RowPage(row));
 }
 
-HitSearch CLeftForm::ListedSearch() const { return {m_strKeyword, m_nSearchMode, m_nDisplayCode, m_bVariant}; }
+bool CLeftForm::OpenHitPage(uint32_t pageNumber) {
+  return OpenHitPage(pageNumber, ListedQuery(), EntryOfPage(pageNumber));
+}
 
-bool CLeftForm::OpenHitPage(uint32_t pageNumber) { return OpenHitPage(pageNumber, ListedSearch(), EntryOfPage(pageNumber)); }
-
-bool CLeftForm::OpenHitPage(uint32_t pageNumber, const HitSearch& search, SearchNodeTag entry) {
+bool CLeftForm::OpenHitPage(uint32_t pageNumber, const SearchQuery& search, SearchNodeTag entry) {
   const std::filesystem::path& target = m_bHitFileToggle ? m_strHitFile1 : m_strHitFile2;
   std::string page;
-  const int anchors = m_index.RenderHit(pageNumber, page, search.keyword, search.target, search.variants);
+  const int anchors = m_index.RenderHit(pageNumber, page, search);
   // An empty page is one the engine could not read (closed or damaged):
   // nothing is written and the view keeps what it shows.
   if (page.empty() || !ShowPageFile(target, page, QStringLiteral("#0000"))) return false;
@@ -113,12 +113,12 @@ void CLeftForm::OpenHitAt(uint32_t pageNumber, int anchor) {
   NavigateToHit();
 }
 
-void CLeftForm::SaveResult() { SaveResultList(this, m_index, ListedSearch(), m_hitEntries.Labelled()); }
+void CLeftForm::SaveResult() { SaveResultList(this, m_index, ListedQuery(), m_hitEntries.Labelled()); }
 
 CConcordanceWnd* CLeftForm::ShowConcordance() {
-  const HitSearch search = ListedSearch();
+  const SearchQuery& search = ListedQuery();
   auto* window = new CConcordanceWnd(
-      m_index, CConcordance(m_hitEntries.Labelled(), search.keyword, search.target, search.variants, kListContextChars),
+      m_index, CConcordance(m_hitEntries.Labelled(), search, kListContextChars),
       this);
   connect(window, &CConcordanceWnd::HitChosen, this, &CLeftForm::OpenHitAt);
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,17 +16,16 @@ void CLeftForm::OnSearch() {
   // Every early end leaves the keyword, the options and the listed result
   // as they were, so the rows listed are still opened with the keyword that
   // found them.
-  CSearchRun run(m_pKeywordBox->ReadKeyword(),
-                 modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
-                 m_pVariantBox->isChecked());
+  CSearchRun run(ParseQuery(m_pKeywordBox->ReadKeyword(),
+                            modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
+                            m_nDisplayCode, m_pVariantBox->isChecked())
+                     .Exclude(m_pExcludeBox->ReadKeyword()));
   const SearchStatus status = run.Run(m_index, ScopeNode());
   if (status != SearchStatus::kDone) {
     ShowWarning(MessageOf(status));
     return;
   }
-  m_nSearchMode = run.Mode();
-  m_bVariant = run.Variants();
-  m_strKeyword = run.Keyword();
+  m_query = run.GetQuery();
   m_pResultList->clear();
   m_pTallyLabel->setText(QString::fromStdString(run.Tally()));
   ShowCorpusTally(run);

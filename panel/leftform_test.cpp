@@ -316,7 +316,7 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("全部で 101 頁で、101 箇所でした。"));
     QLabel* corpusTally = form()->corpusTallyLabel();
     QVERIFY(corpusTally->isVisible());
-    CSearchRun whole(u"鶴 雲", SearchMode::kOr, false);
+    CSearchRun whole(ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false));
     QCOMPARE(whole.Run(form()->index(), &form()->catalogue().Root()), SearchStatus::kDone);
     QCOMPARE(whole.Entries().size(), size_t{103});
     QVERIFY2(corpusTally->text().contains(QString::fromStdString(CorpusTallyText(103, whole.TotalHits()))),
@@ -349,10 +349,10 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->TreeItemOfRecord(7)->text(column), QStringLiteral("(2)"));
     const std::vector<SearchRecord>& records = form()->History().Records();
     QVERIFY(records.size() >= 2);
-    QVERIFY(records[0] == (SearchRecord{u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false,
+    QVERIFY(records[0] == (SearchRecord{ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false),
                                         CLeftForm::kWholeCorpusRecord, u""}));
     QVERIFY(records[1] ==
-            (SearchRecord{u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false, 1, u"經部"}));
+            (SearchRecord{ParseQuery(u"鶴 雲", SearchMode::kOr, DisplayCode::kFullText, false), 1, u"經部"}));
 
     // A scope that holds every hit needs no such line.
     SelectRecord(5);
@@ -468,7 +468,7 @@ class LeftFormTest : public QObject {
     std::vector<SearchNodeTag> entries(1500, SearchNodeTag{u"集部", u"唐詩", u"卷一", 106, 7, 1});
     entries.push_back({u"集部", u"唐詩", u"卷一", 107, 9999, 1});
     // On the form, as the reader opens it.
-    CConcordanceWnd window(form()->index(), CConcordance(entries, u"鶴", DisplayCode::kFullText, true, 12), form());
+    CConcordanceWnd window(form()->index(), CConcordance(entries, ParseQuery(u"鶴"), 12), form());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView* table = window.table();
@@ -593,7 +593,7 @@ class LeftFormTest : public QObject {
     QSettings().remove(key);
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲"));
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"雲"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"雲"));
     QVERIFY(QSettings().value(key).toString().isEmpty());
     QTRY_VERIFY(QSettings().value(key).toString().contains(QStringLiteral("雲")));
     QSettings().remove(key);
@@ -618,8 +618,8 @@ class LeftFormTest : public QObject {
     Search(QStringLiteral("ab"));  // refused: not recorded
     const std::vector<SearchRecord> records = form()->History().Records();
     QCOMPARE(records.size(), size_t{2});
-    QCOMPARE(records[0], (SearchRecord{u"鶴", SearchMode::kOr, DisplayCode::kFullText, false, 9, u"集部\\唐詩\\卷一"}));
-    QCOMPARE(records[1], (SearchRecord{u"雲", SearchMode::kAnd, DisplayCode::kFullText, true, 1, u"經部"}));
+    QCOMPARE(records[0], (SearchRecord{ParseQuery(u"鶴", SearchMode::kOr, DisplayCode::kFullText, false), 9, u"集部\\唐詩\\卷一"}));
+    QCOMPARE(records[1], (SearchRecord{ParseQuery(u"雲"), 1, u"經部"}));
 
     m_pWindow.reset();
     m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(m_corpusDir.path()));
@@ -627,11 +627,11 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->historyCompleter()->model()->rowCount(), 2);
     form()->RunHistory(1);
     QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
-    QCOMPARE(form()->Mode(), SearchMode::kAnd);
-    QVERIFY(form()->Variant());
+    QCOMPARE(form()->ListedQuery().mode, SearchMode::kAnd);
+    QVERIFY(form()->ListedQuery().variants);
     QCOMPARE(form()->ScopeRecord(), 1);
     QCOMPARE(form()->HitEntries().size(), size_t{101});
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"雲"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"雲"));
 
     // A damaged history keeps what reads whole.
     m_pWindow.reset();
@@ -673,7 +673,7 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->ScopeRecord(), 9);
     QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
     QCOMPARE(form()->HitEntries().size(), listed);  // the 鶴 of 唐詩 still
-    QCOMPARE(form()->History().Records().front().keyword, std::u16string(u"鶴"));
+    QCOMPARE(form()->History().Records().front().query.text, std::u16string(u"鶴"));
     m_pWindow.reset();
     QSettings().remove(key);
     m_pWindow = std::make_unique<CPanelWindow>(PlacesIn(m_corpusDir.path()));
@@ -725,10 +725,10 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->resultList()->RowCount(), int(pages.size()));
     QCOMPARE(form()->ResultPages(), pages.isEmpty() ? 0 : 1);
     QCOMPARE(form()->prevPageButton()->isVisible(), !pages.isEmpty());
-    QCOMPARE(form()->Mode(), mode);
-    QCOMPARE(form()->Variant(), variants);
-    // The engine hands back its spelling of the query; the box keeps the text as typed.
-    QCOMPARE(QString::fromStdU16String(form()->Keyword()), QString(keyword).replace(u' ', u'\u3000'));
+    QCOMPARE(form()->ListedQuery().mode, mode);
+    QCOMPARE(form()->ListedQuery().variants, variants);
+    // The engine's spelling of the query; the box keeps the text as typed.
+    QCOMPARE(QString::fromStdU16String(form()->ListedQuery().EngineText()), QString(keyword).replace(u' ', u'\u3000'));
     QCOMPARE(form()->keywordBox()->text(), keyword);
   }
 
@@ -754,9 +754,34 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->tallyLabel()->text(), tally);
     QCOMPARE(form()->HitEntries().size(), entries.size());
     QCOMPARE(form()->resultList()->RowCount(), 3);
-    QCOMPARE(QString::fromStdU16String(form()->Keyword()), QStringLiteral("明月"));
-    QCOMPARE(form()->Mode(), SearchMode::kAnd);
-    QCOMPARE(form()->Variant(), true);
+    QCOMPARE(QString::fromStdU16String(form()->ListedQuery().text), QStringLiteral("明月"));
+    QCOMPARE(form()->ListedQuery().mode, SearchMode::kAnd);
+    QCOMPARE(form()->ListedQuery().variants, true);
+  }
+
+  // 除外: the pages holding an excluded keyword drop out, with the folding
+  // of the search; the listed query and the history keep the keywords.
+  void excludedKeywordsDropTheirPages() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    QVERIFY(form()->excludeBox()->isVisible());
+    QVERIFY(!form()->excludeBox()->geometry().intersects(form()->keywordBox()->geometry()));
+    QVERIFY(form()->excludeBox()->geometry().bottom() < form()->variantBox()->geometry().top());
+    Search(QStringLiteral("明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{3});
+    form()->excludeBox()->setText(QStringLiteral("清風"));
+    Search(QStringLiteral("明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{2});
+    form()->excludeBox()->setText(QStringLiteral("學 松"));
+    Search(QStringLiteral("明月"), SearchMode::kAnd, true);
+    QCOMPARE(form()->HitEntries().size(), size_t{0});  // 學 folds with 学
+    Search(QStringLiteral("明月"), SearchMode::kAnd, false);
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+    QCOMPARE(form()->ListedQuery().excludedText, std::u16string(u"學 松"));
+    QCOMPARE(form()->History().Records().front().query.excludedText, std::u16string(u"學 松"));
+    form()->excludeBox()->setText(QStringLiteral("x"));
+    Search(QStringLiteral("明月"));
+    QCOMPARE(m_pWarnings->messages.back(), std::string(kRefusedKeywordMessage));
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
   }
 
   void noScopeWithoutACatalogue() {
@@ -772,7 +797,7 @@ class LeftFormTest : public QObject {
     Search(QStringLiteral("明月"));
     QCOMPARE(m_pWarnings->messages.back(), std::string(kNoScopeMessage));
     QCOMPARE(form()->tallyLabel()->text(), QStringLiteral("検索集計："));
-    QVERIFY(form()->Keyword().empty());
+    QVERIFY(form()->ListedQuery().text.empty());
   }
 
   // A corpus without variant groups (built without a table) folds nothing:
@@ -786,7 +811,7 @@ class LeftFormTest : public QObject {
     QSettings().remove(key);
     form()->SelectTab(CLeftForm::Tab::kSearch);
     Search(QStringLiteral("雲"));
-    QVERIFY(form()->History().Records().front().variants);
+    QVERIFY(form()->History().Records().front().query.variants);
     m_pWindow.reset();
 
     QTemporaryDir plain;
@@ -802,7 +827,7 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->variantBox()->toolTip(), QString::fromUtf8(CLeftForm::kNoVariantGroupsTip));
     form()->RunHistory(0);
     QVERIFY(!form()->variantBox()->isChecked());
-    QVERIFY(!form()->Variant());
+    QVERIFY(!form()->ListedQuery().variants);
     QCOMPARE(form()->keywordBox()->text(), QStringLiteral("雲"));
     m_pWindow.reset();
     QSettings().remove(key);
@@ -911,7 +936,7 @@ class LeftFormTest : public QObject {
       QCOMPARE(m_pWindow->view()->GetLocationURL(), QUrl::fromLocalFile(file).toString() + "#0000");
       QCOMPARE(form()->Reading().CurHit(), 0);
       std::string rendered;
-      const int anchors = form()->index().RenderHit(list->RowPage(row), rendered, form()->Keyword(),
+      const int anchors = form()->index().RenderHit(list->RowPage(row), rendered, form()->ListedQuery().EngineText(),
                                                     DisplayCode::kFullText, true);
       QCOMPARE(form()->Reading().PageHits(), anchors);
       QVERIFY(anchors >= 1);

@@ -22,6 +22,7 @@
 #include "view/codexaview.h"
 #include "view/compositing.h"
 #include "panel/exportdlg.h"
+#include "corpus/query.h"
 #include "panel/keywordbox.h"
 #include "panel/pageload_testing.h"
 #include "panel/sortlistctrl.h"
@@ -296,12 +297,14 @@ class WidgetsTest : public QObject {
     QCOMPARE(CSortListCtrl::ReadNumber(text), value);
   }
 
-  void keywordTurnsIdeographicSpaces() {
+  void keywordIsReadAsTypedAndCutAtEitherSpace() {
     CKeywordBox box;
     QCOMPARE(box.ReadKeyword(), std::u16string());
-    box.setText(QStringLiteral("明月　清風　"));
-    QCOMPARE(box.ReadKeyword(), std::u16string(u"明月 清風 "));
-    QCOMPARE(box.text(), QStringLiteral("明月　清風　"));
+    box.setText(QStringLiteral("明月　清風 "));
+    QCOMPARE(box.ReadKeyword(), std::u16string(u"明月　清風 "));
+    const std::vector<QueryKeyword> keywords = ParseKeywords(box.ReadKeyword());
+    QCOMPARE(keywords.size(), std::size_t{2});
+    QCOMPARE(keywords[1].text, std::u16string(u"清風"));
   }
 
   // A name typed without an ending gets the chosen type's; a name with one
@@ -336,7 +339,7 @@ class WidgetsTest : public QObject {
       QTest::keyClick(name, Qt::Key_Return);
     });
     CIndex closed;  // no page to read: the 用例 is empty
-    QVERIFY(SaveResultList(nullptr, closed, HitSearch{}, std::span(&entry, 1)));
+    QVERIFY(SaveResultList(nullptr, closed, SearchQuery{}, std::span(&entry, 1)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     QFile file(dir.filePath(written));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -27,7 +27,7 @@ class BookmarkFileTest : public ::testing::Test {
     m_file = m_dir / "Codexa.bookmarks";
     m_list.Add({BookmarkKind::kContentsPage, u"《詩經》卷一、第2頁、經部", u"經部\\詩經\\卷一", 2, {}});
     m_list.Add({BookmarkKind::kHitPage, u"【明月】《詩經》卷二、第4頁、經部", u"經部\\詩經\\卷二", 4,
-                {u"明月", SearchMode::kAnd, DisplayCode::kFullText, true}});
+                ParseQuery(u"明月", SearchMode::kAnd, DisplayCode::kFullText, true)});
   }
   void Write(const std::string& bytes) { m_dir.Write("Codexa.bookmarks", bytes); }
   std::string Read(const fs::path& file) const { return m_dir.Read(file.filename().string()); }

@@ -35,7 +35,7 @@ std::optional<Bookmark> BookmarkOfShownPage(const CReadingState& reading, const 
   if (volume == nullptr) return std::nullopt;
   bookmark.volumePath = ScopePath(*volume);
   bookmark.name = CitationText(u"", reading.ShownSource());
-  if (bookmark.kind == BookmarkKind::kHitPage) bookmark.name = u"【" + bookmark.search.keyword + u"】" + bookmark.name;
+  if (bookmark.kind == BookmarkKind::kHitPage) bookmark.name = u"【" + bookmark.search.EngineText() + u"】" + bookmark.name;
   return bookmark;
 }
 

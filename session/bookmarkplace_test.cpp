@@ -106,7 +106,7 @@ TEST_F(BookmarkPlaceTest, HitPageKeepsItsSearchAndLabels) {
   EXPECT_EQ(hit.entry.title, u"唐詩");
   EXPECT_EQ(hit.entry.volume, u"卷一");
   EXPECT_EQ(hit.entry.fileNumber, 2);
-  const HitSearch search{u"鶴　黃", SearchMode::kOr, DisplayCode::kMainText, false};
+  const SearchQuery search = ParseQuery(u"鶴　黃", SearchMode::kOr, DisplayCode::kMainText, false);
   m_reading.OpenHitPage("hit.html", 1, hit.entry, search);
   const std::optional<Bookmark> bookmark = BookmarkOfShownPage(m_reading, m_corpus.m_catalogue);
   ASSERT_TRUE(bookmark);

@@ -67,24 +67,27 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
-bool ReadSearch(const std::vector<std::string_view>& fields, HitSearch& search) {
+bool ReadSearch(const std::vector<std::string_view>& fields, SearchQuery& search) {
+  std::u16string keyword;
+  SearchMode mode = SearchMode::kAnd;
   int target = 0;
   int variants = 0;
-  if (!ReadField(fields[4], search.keyword) || HoldsNoKeyword(KeywordOfText(search.keyword))) return false;
-  if (fields[5] != "and" && fields[5] != "or") return false;
-  search.mode = fields[5] == "or" ? SearchMode::kOr : SearchMode::kAnd;
+  if (!ReadField(fields[4], keyword) || !ModeOfName(fields[5], mode)) return false;
   if (!ReadInt(fields[6], target) || target < 0 || target > 2) return false;
   if (!ReadInt(fields[7], variants) || variants < 0 || variants > 1) return false;
-  search.target = static_cast<DisplayCode>(target);
-  search.variants = variants == 1;
-  return true;
+  search = ParseQuery(keyword, mode, static_cast<DisplayCode>(target), variants == 1);
+  for (std::size_t option = kHitFields; option < fields.size(); ++option) {
+    std::u16string text;
+    if (!ReadField(fields[option], text) || !ReadOptionField(ToUtf8(text), search)) return false;
+  }
+  return !search.keywords.empty();
 }
 
 bool ReadBookmark(std::string_view line, Bookmark& bookmark) {
   const std::vector<std::string_view> fields = SplitFields(line);
   const bool hit = fields[0] == kHitKind;
   if (!hit && fields[0] != kPageKind) return false;
-  if (fields.size() != (hit ? kHitFields : kPageFields)) return false;
+  if (hit ? fields.size() < kHitFields : fields.size() != kPageFields) return false;
   bookmark.kind = hit ? BookmarkKind::kHitPage : BookmarkKind::kContentsPage;
   // A name mended by hand is taken as the list would have kept it.
   if (!ReadField(fields[1], bookmark.name)) return false;
@@ -156,9 +159,16 @@ std::string CBookmarkList::Save() const {
     text += '\t' + std::to_string(bookmark.fileNumber);
     if (hit) {
       text += '\t';
-      AppendField(bookmark.search.keyword, text);
-      text += bookmark.search.mode == SearchMode::kOr ? "\tor\t" : "\tand\t";
-      text += std::to_string(static_cast<int>(bookmark.search.target)) + (bookmark.search.variants ? "\t1" : "\t0");
+      AppendField(bookmark.search.EngineText(), text);
+      text += '\t';
+      text += ModeName(bookmark.search.mode);
+      text += '\t' + std::to_string(static_cast<int>(bookmark.search.target)) + (bookmark.search.variants ? "\t1" : "\t0");
+      for (const std::string& option : OptionFields(bookmark.search)) {
+        std::u16string field;
+        Utf8ToUtf16(option, field);
+        text += '\t';
+        AppendField(field, text);
+      }
     }
     text += '\n';
   }

@@ -11,6 +11,7 @@
 //   codexa-bookmarks 1
 //   page<TAB>《詩經》卷一、第2頁、經部<TAB>經部\詩經\卷一<TAB>2
 //   hit<TAB>【明月】《詩經》卷一、第1頁、經部<TAB>經部\詩經\卷一<TAB>1<TAB>明月<TAB>and<TAB>0<TAB>1
+//   hit<TAB>【明月】《詩經》卷一、第3頁、經部<TAB>經部\詩經\卷一<TAB>3<TAB>明月<TAB>and<TAB>0<TAB>1<TAB>not=故鄉
 //
 // UTF-8, every line ended by a line feed (a carriage return before it is
 // passed over). The first line names the format and its version; then one
@@ -27,6 +28,8 @@
 //   6. the mode: "and" or "or"
 //   7. the target: "0" full text, "1" main text, "2" annotations
 //   8. variant folding: "1" on, "0" off
+//   then the search's option fields, when it has any ("not=故鄉"; the
+//   names and values are those of corpus/query.h)
 //
 // A field never holds a tab, a line break or a bare "%": tab, line feed,
 // carriage return and "%" are written "%09", "%0A", "%0D" and "%25" (a
@@ -41,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/searchrun.h"
+#include "corpus/query.h"
 
 enum class BookmarkKind { kContentsPage, kHitPage };
 
@@ -50,7 +53,7 @@ struct Bookmark {
   std::u16string name;
   std::u16string volumePath;  // category\work\volume
   int fileNumber = 0;
-  HitSearch search;  // for kHitPage; unused for a contents page
+  SearchQuery search;  // for kHitPage; unused for a contents page
 
   bool operator==(const Bookmark&) const = default;
 };

@@ -11,7 +11,7 @@ namespace {
 Bookmark Page(std::u16string name, int file = 2) { return {BookmarkKind::kContentsPage, std::move(name), u"經部\\詩經\\卷一", file, {}}; }
 
 Bookmark Hit(std::u16string name) {
-  return {BookmarkKind::kHitPage, std::move(name), u"集部\\唐詩\\卷一", 107, {u"白鶴　山水", SearchMode::kOr, DisplayCode::kAnnotations, false}};
+  return {BookmarkKind::kHitPage, std::move(name), u"集部\\唐詩\\卷一", 107, ParseQuery(u"白鶴　山水", SearchMode::kOr, DisplayCode::kAnnotations, false)};
 }
 
 std::vector<std::u16string> Names(const CBookmarkList& list) {
@@ -99,6 +99,11 @@ TEST(BookmarkListTest, LinesThatDoNotReadWholeAreLeftOut) {
       {"cut UTF-8", "page\t\xE9\xA0\t經部\t2\n"},
       {"a NUL inside a number", std::string("page\t頁\t經部\t2") + '\0' + "\n"},
       {"no such mode", "hit\t頁\t經部\t2\t月\txor\t0\t1\n"},
+      {"a mode in capitals", "hit\t頁\t經部\t2\t月\tAND\t0\t1\n"},
+      {"an unknown option", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=5\n"},
+      {"an empty exclusion", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnot=\n"},
+      {"an option on a contents page", "page\t頁\t經部\t2\tnot=月\n"},
+      {"no mode", "hit\t頁\t經部\t2\t月\t\t0\t1\n"},
       {"no such target", "hit\t頁\t經部\t2\t月\tand\t3\t1\n"},
       {"folding not 0 or 1", "hit\t頁\t經部\t2\t月\tand\t0\t2\n"},
       {"blank keywords", "hit\t頁\t經部\t2\t\u3000 \tand\t0\t1\n"},
@@ -122,6 +127,39 @@ TEST(BookmarkListTest, LinesThatDoNotReadWholeAreLeftOut) {
     EXPECT_FALSE(result.Whole());
     EXPECT_TRUE(list.Empty());
   }
+}
+
+// A file as the reader wrote it before searches were kept as one query
+// value reads back whole and is written again byte for byte.
+TEST(BookmarkListTest, AnEarlierFileReadsBackUnchanged) {
+  const std::string earlier =
+      "codexa-bookmarks 1\n"
+      "page\t《詩經》卷一、第2頁、經部\t經部\\詩經\\卷一\t2\n"
+      "hit\t【明月　故鄉】《詩經》卷一、第1頁、經部\t經部\\詩經\\卷一\t1\t明月　故鄉\tand\t0\t1\n"
+      "hit\t【鶴】x\t集部\\唐詩\\卷一\t3\t白?*鶴\tor\t2\t0\n";
+  CBookmarkList list;
+  EXPECT_TRUE(list.Load(earlier).Whole());
+  ASSERT_EQ(list.Items().size(), 3u);
+  const SearchQuery& search = list.Items()[1].search;
+  EXPECT_EQ(search.keywords.size(), 2u);
+  EXPECT_EQ(search.keywords[1].text, u"故鄉");
+  EXPECT_EQ(list.Items()[2].search.mode, SearchMode::kOr);
+  EXPECT_EQ(list.Items()[2].search.target, DisplayCode::kAnnotations);
+  EXPECT_FALSE(list.Items()[2].search.variants);
+  EXPECT_EQ(list.Save(), earlier);
+}
+
+TEST(BookmarkListTest, ExcludedKeywordsTravelWithTheSearch) {
+  CBookmarkList list;
+  SearchQuery search = ParseQuery(u"明月", SearchMode::kOr, DisplayCode::kMainText, false);
+  ASSERT_TRUE(list.Add({BookmarkKind::kHitPage, u"x", u"經部\\詩經\\卷一", 3, search.Exclude(u"故鄉 %\t白?")}));
+  const std::string text = list.Save();
+  EXPECT_NE(text.find("\tnot=故鄉 %25%09白?\n"), std::string::npos) << text;
+  CBookmarkList read;
+  EXPECT_TRUE(read.Load(text).Whole());
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0].search, search);
+  EXPECT_EQ(read.Items()[0].search.excluded.size(), 2u);
 }
 
 TEST(BookmarkListTest, AHostileTextIsBounded) {

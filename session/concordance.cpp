@@ -41,23 +41,15 @@ std::u32string SortKey(const KwicLine& line, ConcordanceOrder order) {
 const char* const kHitOpenMark = "【";
 const char* const kHitCloseMark = "】";
 
-std::string FirstHitInContext(CIndex& index, uint32_t page, const HitSearch& search) {
+std::string FirstHitInContext(CIndex& index, uint32_t page, const SearchQuery& search) {
   std::vector<KwicLine> lines;
-  if (!index.FindOccurrences(page, search.keyword, search.target, search.variants, kListContextChars, lines) ||
-      lines.empty()) {
-    return std::string();
-  }
+  if (!index.FindOccurrences(page, search, kListContextChars, lines) || lines.empty()) return std::string();
   const KwicLine& first = lines.front();
   return first.left + kHitOpenMark + first.hit + kHitCloseMark + first.right;
 }
 
-CConcordance::CConcordance(std::vector<SearchNodeTag> entries, std::u16string keyword, DisplayCode displayCode,
-                           bool variants, std::size_t context)
-    : m_entries(std::move(entries)),
-      m_strKeyword(std::move(keyword)),
-      m_nDisplayCode(displayCode),
-      m_bVariants(variants),
-      m_nContext(context) {
+CConcordance::CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query, std::size_t context)
+    : m_entries(std::move(entries)), m_query(std::move(query)), m_nContext(context) {
   m_firstRow.reserve(m_entries.size() + 1);
   std::size_t rows = 0;
   for (const SearchNodeTag& entry : m_entries) {
@@ -87,7 +79,7 @@ const std::vector<KwicLine>& CConcordance::LinesOf(CIndex& index, std::size_t en
   if (found != m_linesOfEntry.end()) return found->second;
   if (m_linesOfEntry.size() >= kCachedPages) m_linesOfEntry.clear();
   std::vector<KwicLine>& lines = m_linesOfEntry[entry];
-  index.FindOccurrences(m_entries[entry].pageNumber, m_strKeyword, m_nDisplayCode, m_bVariants, m_nContext, lines);
+  index.FindOccurrences(m_entries[entry].pageNumber, m_query, m_nContext, lines);
   return lines;
 }
 
@@ -106,7 +98,7 @@ bool CConcordance::Sort(CIndex& index, ConcordanceOrder order, const SortProgres
   for (std::size_t entry = 0; entry < m_entries.size() && !keys.empty(); ++entry) {
     if (progress && entry % kPagesPerProgress == 0 && !progress(entry, m_entries.size())) return false;
     std::vector<KwicLine> lines;
-    index.FindOccurrences(m_entries[entry].pageNumber, m_strKeyword, m_nDisplayCode, m_bVariants, m_nContext, lines);
+    index.FindOccurrences(m_entries[entry].pageNumber, m_query, m_nContext, lines);
     for (std::size_t hit = 0; hit < lines.size() && m_firstRow[entry] + hit < m_firstRow[entry + 1]; ++hit) {
       keys[m_firstRow[entry] + hit] = SortKey(lines[hit], order);
     }

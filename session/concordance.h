@@ -34,7 +34,7 @@ extern const char* const kHitCloseMark;  // "】"
 // kListContextChars either side, the hit between the marks. Read from the
 // page as it opens, so it shows what the view will; empty when the page
 // shows no hit or cannot be read.
-std::string FirstHitInContext(CIndex& index, uint32_t page, const HitSearch& search);
+std::string FirstHitInContext(CIndex& index, uint32_t page, const SearchQuery& search);
 
 // Orders of the rows: as listed, by the text before the hit read backwards
 // from the hit, by the text after it, or in reading order: by where the
@@ -53,8 +53,7 @@ using SortProgress = std::function<bool(std::size_t done, std::size_t total)>;
 class CConcordance {
  public:
   // The result's entries in list order, and how their hits were found.
-  CConcordance(std::vector<SearchNodeTag> entries, std::u16string keyword, DisplayCode displayCode, bool variants,
-               std::size_t context);
+  CConcordance(std::vector<SearchNodeTag> entries, SearchQuery query, std::size_t context);
 
   std::size_t RowCount() const { return m_order.size(); }
   // The characters of context either side of a hit.
@@ -81,9 +80,7 @@ class CConcordance {
   const std::vector<KwicLine>& LinesOf(CIndex& index, std::size_t entry);
 
   std::vector<SearchNodeTag> m_entries;
-  std::u16string m_strKeyword;
-  DisplayCode m_nDisplayCode;
-  bool m_bVariants;
+  SearchQuery m_query;
   std::size_t m_nContext;
   std::vector<std::size_t> m_firstRow;  // per entry, then the row count
   std::vector<std::size_t> m_order;     // shown row -> list row

@@ -48,9 +48,9 @@ class ConcordanceTest : public ::testing::Test {
   }
 
   CConcordance Concordance(std::u16string keyword) {
-    CSearchRun run(std::move(keyword), SearchMode::kAnd, false);
+    CSearchRun run(ParseQuery(keyword, SearchMode::kAnd, DisplayCode::kFullText, false));
     EXPECT_EQ(run.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
-    return CConcordance(run.Entries().Labelled(), run.Keyword(), DisplayCode::kFullText, false, 2);
+    return CConcordance(run.Entries().Labelled(), run.GetQuery(), 2);
   }
 
   std::vector<KwicLine> Lines(CConcordance& concordance) {
@@ -120,8 +120,8 @@ TEST_F(ConcordanceTest, AStoppedSortKeepsTheOrderShown) {
 TEST_F(ConcordanceTest, EmptyResultAndUnreadablePages) {
   EXPECT_EQ(Concordance(u"戊").RowCount(), 0u);
   // A page the engine cannot read keeps its rows, with empty lines.
-  CConcordance concordance({SearchNodeTag{u"經部", u"論語", u"卷一", 99, 2, 2}}, u"學", DisplayCode::kFullText,
-                           false, 2);
+  CConcordance concordance({SearchNodeTag{u"經部", u"論語", u"卷一", 99, 2, 2}},
+                           ParseQuery(u"學", SearchMode::kAnd, DisplayCode::kFullText, false), 2);
   ASSERT_EQ(concordance.RowCount(), 2u);
   EXPECT_EQ(concordance.Line(m_index, 1), KwicLine{});
 }
@@ -151,9 +151,9 @@ TEST_F(ConcordanceTest, ExportWritesEveryRowInItsOrderAndCanBeStopped) {
 // The result list's export holds the list's 用例 column: each page's first
 // hit, set off, with its context either side.
 TEST_F(ConcordanceTest, ResultListExportHoldsTheFirstHitInContext) {
-  CSearchRun run(u"學", SearchMode::kAnd, false);
+  CSearchRun run(ParseQuery(u"學", SearchMode::kAnd, DisplayCode::kFullText, false));
   ASSERT_EQ(run.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
-  const HitSearch search{run.Keyword(), run.Mode(), DisplayCode::kFullText, run.Variants()};
+  const SearchQuery& search = run.GetQuery();
   EXPECT_EQ(FirstHitInContext(m_index, 0, search), "丙【學】甲丁學");
   EXPECT_EQ(FirstHitInContext(m_index, 99, search), "");  // no such page
   std::ostringstream out;

@@ -47,7 +47,7 @@ std::vector<std::string> Labels(const SearchNodeTag& entry) {
 
 }  // namespace
 
-bool ExportResultList(CIndex& index, const HitSearch& search, std::span<const SearchNodeTag> entries,
+bool ExportResultList(CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries,
                       ExportFormat format, std::ostream& out, const ExportProgress& progress) {
   WriteRow(out, {"類別", "書名", "巻", "頁", "件数", "用例"}, format);
   const std::size_t rows = entries.size();

@@ -23,7 +23,7 @@ using ExportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // read from `index`), as the list shows them. False when the stream failed
 // or `progress` stopped it (what was written stays written: the caller
 // drops the file).
-bool ExportResultList(CIndex& index, const HitSearch& search, std::span<const SearchNodeTag> entries,
+bool ExportResultList(CIndex& index, const SearchQuery& search, std::span<const SearchNodeTag> entries,
                       ExportFormat format, std::ostream& out, const ExportProgress& progress);
 
 // Every row of `concordance` in its present order: 類別, 書名, 巻, 頁,

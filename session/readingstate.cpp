@@ -46,7 +46,7 @@ int CReadingState::NextVolume() const {
   return r < count ? r : 0;
 }
 
-void CReadingState::OpenHitPage(std::filesystem::path file, int anchors, SearchNodeTag entry, HitSearch search) {
+void CReadingState::OpenHitPage(std::filesystem::path file, int anchors, SearchNodeTag entry, SearchQuery search) {
   m_nPageHits = anchors;
   m_nCurHit = 0;
   m_strHitFile = std::move(file);

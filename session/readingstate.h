@@ -76,10 +76,10 @@ class CReadingState {
   // A hit page with `anchors` anchors was written to `file` and shown at
   // its first anchor; `entry` is the result list's entry of the page,
   // `search` what it was rendered with.
-  void OpenHitPage(std::filesystem::path file, int anchors, SearchNodeTag entry = {}, HitSearch search = {});
+  void OpenHitPage(std::filesystem::path file, int anchors, SearchNodeTag entry = {}, SearchQuery search = {});
   // The entry and the search of the hit page last opened.
   const SearchNodeTag& HitEntry() const { return m_hitEntry; }
-  const HitSearch& HitPageSearch() const { return m_hitSearch; }
+  const SearchQuery& HitPageSearch() const { return m_hitSearch; }
   // The volume record that holds the hit page last opened; 0 when none
   // does (or no hit page was opened).
   int HitVolume() const;
@@ -118,7 +118,7 @@ class CReadingState {
   int m_nCurHit = 0;     // current anchor on it
   std::filesystem::path m_strHitFile;  // the file that holds that hit page; empty before any
   SearchNodeTag m_hitEntry;            // the result list's entry of that page
-  HitSearch m_hitSearch;               // what that page was rendered with
+  SearchQuery m_hitSearch;                   // what that page was rendered with
   Shown m_nShown = Shown::kNothing;
 };
 

@@ -14,11 +14,16 @@ bool ReadInt(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// The fields of the older form: no scope path, no options.
+constexpr std::size_t kOlderFields = 5;
+// The present form's fields before the options; the keyword is the last.
+constexpr std::size_t kFields = 6;
+
 // Splits `line` at its tabs; a keyword holds none, so the count tells the
-// older form (five fields, no scope path) from the present one (six).
+// older form from the present one.
 std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> fields;
-  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos && fields.size() < 6;) {
+  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
     fields.push_back(line.substr(0, tab));
     line.remove_prefix(tab + 1);
   }
@@ -28,18 +33,22 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 bool ReadRecord(std::string_view line, SearchRecord& record) {
   const std::vector<std::string_view> fields = Fields(line);
-  if (fields.size() != 5 && fields.size() != 6) return false;
+  if (fields.size() < kOlderFields) return false;
+  const std::size_t keywordField = fields.size() == kOlderFields ? kOlderFields - 1 : kFields - 1;
   int mode = 0, target = 0, variants = 0;
+  std::u16string keyword;
   if (!ReadInt(fields[0], mode) || !ReadInt(fields[1], target) || !ReadInt(fields[2], variants) ||
-      !ReadInt(fields[3], record.scopeRecord) || !Utf8ToUtf16(fields.back(), record.keyword)) {
+      !ReadInt(fields[3], record.scopeRecord) || !Utf8ToUtf16(fields[keywordField], keyword)) {
     return false;
   }
-  if (fields.size() == 6 && !Utf8ToUtf16(fields[4], record.scopePath)) return false;
+  if (fields.size() >= kFields && !Utf8ToUtf16(fields[4], record.scopePath)) return false;
   if (mode < 0 || mode > 1 || target < 0 || target > 2 || variants < 0 || variants > 1) return false;
-  record.mode = static_cast<SearchMode>(mode);
-  record.target = static_cast<DisplayCode>(target);
-  record.variants = variants == 1;
-  return !record.keyword.empty() && record.keyword.find_first_of(u"\t\n") == std::u16string::npos;
+  if (keyword.empty() || keyword.find_first_of(u"\t\n") != std::u16string::npos) return false;
+  record.query = ParseQuery(keyword, static_cast<SearchMode>(mode), static_cast<DisplayCode>(target), variants == 1);
+  for (std::size_t option = kFields; option < fields.size(); ++option) {
+    if (!ReadOptionField(fields[option], record.query)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,11 +62,13 @@ void CSearchHistory::Add(SearchRecord record) {
 std::string CSearchHistory::Save() const {
   std::string text;
   for (const SearchRecord& record : m_records) {
-    text += std::to_string(static_cast<int>(record.mode)) + '\t' + std::to_string(static_cast<int>(record.target)) +
-            '\t' + (record.variants ? "1" : "0") + '\t' + std::to_string(record.scopeRecord) + '\t';
+    const SearchQuery& query = record.query;
+    text += std::to_string(static_cast<int>(query.mode)) + '\t' + std::to_string(static_cast<int>(query.target)) +
+            '\t' + (query.variants ? "1" : "0") + '\t' + std::to_string(record.scopeRecord) + '\t';
     Utf16ToUtf8(record.scopePath, text);
     text += '\t';
-    Utf16ToUtf8(record.keyword, text);
+    Utf16ToUtf8(query.text, text);
+    for (const std::string& option : OptionFields(query)) text += '\t' + option;
     text += '\n';
   }
   return text;

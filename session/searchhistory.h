@@ -15,13 +15,11 @@
 
 #include "corpus/catalogue.h"
 #include "corpus/displaycode.h"
+#include "corpus/query.h"
 #include "session/searchrun.h"
 
 struct SearchRecord {
-  std::u16string keyword;  // as typed
-  SearchMode mode = SearchMode::kAnd;
-  DisplayCode target = DisplayCode::kFullText;
-  bool variants = true;
+  SearchQuery query;          // its text as typed
   int scopeRecord = 1;  // as the form held it, the whole corpus included
   // The scope's path in its catalogue ("經部\詩經"); empty for the whole
   // corpus and in a line of the older form, which had none.
@@ -39,8 +37,11 @@ class CSearchHistory {
   void Add(SearchRecord record);
   const std::vector<SearchRecord>& Records() const { return m_records; }
 
-  // One UTF-8 line per record: mode, target, variants (0 or 1), scope
-  // record, scope path and keyword, separated by tabs.
+  // One UTF-8 line per record: mode (0 and, 1 or), target (the display
+  // code), variants (0 or 1), scope record, scope path and keyword, then
+  // the query's option fields when it has any (corpus/query.h), separated
+  // by tabs. A line with any other mode, target, variants or option is
+  // left out.
   std::string Save() const;
   // Replaces the records with those of `text` that read whole, at most
   // kMaxRecords; answers how many lines were left out. A line of the

@@ -10,7 +10,7 @@
 namespace {
 
 SearchRecord Record(std::u16string keyword, int scope = 1) {
-  return {std::move(keyword), SearchMode::kOr, DisplayCode::kAnnotations, false, scope, {}};
+  return {ParseQuery(keyword, SearchMode::kOr, DisplayCode::kAnnotations, false), scope, {}};
 }
 
 TEST(SearchHistoryTest, NewestFirstWithoutRepeatsAndCapped) {
@@ -19,7 +19,7 @@ TEST(SearchHistoryTest, NewestFirstWithoutRepeatsAndCapped) {
   history.Add(Record(u"春風"));
   history.Add(Record(u"明月"));
   ASSERT_EQ(history.Records().size(), 2u);
-  EXPECT_EQ(history.Records()[0].keyword, u"明月");
+  EXPECT_EQ(history.Records()[0].query.text, u"明月");
   // The same keyword in another scope is another search.
   history.Add(Record(u"明月", -1));
   EXPECT_EQ(history.Records().size(), 3u);
@@ -29,11 +29,43 @@ TEST(SearchHistoryTest, NewestFirstWithoutRepeatsAndCapped) {
   EXPECT_EQ(history.Records().back().scopeRecord, 50);
 }
 
+// Lines as the reader kept them before searches were one query value:
+// the older form without a scope path, and the present one.
+TEST(SearchHistoryTest, AnEarlierHistoryReadsBack) {
+  const std::string earlier = "1\t2\t0\t7\t白日　黃河 *\n0\t0\t1\t3\t集部\\唐詩\t鶴\n";
+  CSearchHistory history;
+  EXPECT_EQ(history.Load(earlier), 0u);
+  ASSERT_EQ(history.Records().size(), 2u);
+  const SearchQuery& first = history.Records()[0].query;
+  EXPECT_EQ(first.text, u"白日　黃河 *");
+  EXPECT_EQ(first.keywords.size(), 3u);
+  EXPECT_EQ(first.mode, SearchMode::kOr);
+  EXPECT_EQ(first.target, DisplayCode::kAnnotations);
+  EXPECT_FALSE(first.variants);
+  EXPECT_TRUE(history.Records()[0].scopePath.empty());
+  EXPECT_EQ(history.Records()[1].scopePath, u"集部\\唐詩");
+  EXPECT_EQ(history.Save(), "1\t2\t0\t7\t\t白日　黃河 *\n0\t0\t1\t3\t集部\\唐詩\t鶴\n");
+}
+
+TEST(SearchHistoryTest, ExcludedKeywordsAreKeptAndCheckedLikeTheRest) {
+  CSearchHistory history;
+  SearchQuery query = ParseQuery(u"明月");
+  history.Add({query.Exclude(u"故鄉　白*雲"), 1, u"集部"});
+  history.Add({ParseQuery(u"明月"), 1, u"集部"});  // another search: nothing excluded
+  EXPECT_EQ(history.Records().size(), 2u);
+  const std::string text = history.Save();
+  EXPECT_EQ(text, "0\t0\t1\t1\t集部\t明月\n0\t0\t1\t1\t集部\t明月\tnot=故鄉　白*雲\n");
+  CSearchHistory read;
+  EXPECT_EQ(read.Load(text + "0\t0\t1\t1\t\t月\tnot=\n0\t0\t1\t1\t\t月\tfar=3\n0\t0\t1\t1\t\t月\tnot=\xE6\x9C\n"), 3u);
+  EXPECT_EQ(read.Records(), history.Records());
+  EXPECT_EQ(read.Records()[1].query.excluded.size(), 2u);
+}
+
 TEST(SearchHistoryTest, SavedTextReadsBackAndDamageIsLeftOut) {
   CSearchHistory history;
   history.Add(Record(u"白日*黃河", 7));
-  history.Add({u"床前　明月", SearchMode::kAnd, DisplayCode::kFullText, true, -1, {}});
-  history.Add({u"鶴", SearchMode::kAnd, DisplayCode::kFullText, true, 3, u"集部\\唐詩"});
+  history.Add({ParseQuery(u"床前　明月"), -1, {}});
+  history.Add({ParseQuery(u"鶴"), 3, u"集部\\唐詩"});
   CSearchHistory read;
   EXPECT_EQ(read.Load(history.Save()), 0u);
   EXPECT_EQ(read.Records(), history.Records());

@@ -41,19 +41,9 @@ std::string CorpusTallyText(std::size_t pages, uint64_t hits) {
   return "全体では " + Grouped(pages) + " 頁・" + Grouped(hits) + " 箇所";
 }
 
-std::u16string KeywordOfText(std::u16string_view text) {
-  std::u16string keyword(text);
-  for (char16_t& unit : keyword) {
-    if (unit == u'\u3000') unit = u' ';
-  }
-  return keyword;
-}
-
-bool HoldsNoKeyword(std::u16string_view keyword) { return keyword.find_first_not_of(u' ') == std::u16string::npos; }
-
-SearchStatus CheckKeyword(std::u16string_view keyword) {
-  if (HoldsNoKeyword(keyword)) return SearchStatus::kBlankKeyword;
-  if (CIndex::CheckQuery(keyword) == 0) return SearchStatus::kRefusedKeyword;
+SearchStatus CheckKeyword(const SearchQuery& query) {
+  if (query.keywords.empty()) return SearchStatus::kBlankKeyword;
+  if (!CIndex::Accepts(query.keywords) || !CIndex::Accepts(query.excluded)) return SearchStatus::kRefusedKeyword;
   return SearchStatus::kDone;
 }
 
@@ -66,14 +56,6 @@ SearchStatus CSearchRun::Run(CIndex& index, const ContentsNodeTag* scope) {
   Evaluate(index);
   CutToScope(index, *scope);
   return SearchStatus::kDone;
-}
-
-void CSearchRun::Evaluate(CIndex& index) {
-  if (m_nMode == SearchMode::kAnd) {
-    index.SearchAnd(m_strKeyword, m_bVariants);
-  } else {
-    index.SearchOr(m_strKeyword, m_bVariants);
-  }
 }
 
 void CSearchRun::CutToScope(const CIndex& index, const ContentsNodeTag& scope) {

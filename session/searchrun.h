@@ -1,6 +1,5 @@
 // One search run, the same for the reader's search form and codexa-search:
-// the keyword read from a text, its checks, the engine's AND or OR
-// evaluation with or without variant folding, the cut of the engine's
+// a query (corpus/query.h), its checks, the engine's evaluation, the cut of the engine's
 // result to a scope node, and the tally. The messages that end a run early
 // and the tally's wording live here too, so both callers say the same.
 //
@@ -19,22 +18,8 @@
 
 #include "corpus/catalogue.h"
 #include "corpus/hitlist.h"
+#include "corpus/query.h"
 #include "engine/index.h"
-
-// Pages holding every keyword, or any of them.
-enum class SearchMode { kAnd = 0, kOr = 1 };
-
-// The search a hit page is rendered with: the keyword in the engine's
-// spelling (CSearchRun::Keyword), the mode that found the page, the target
-// whose runs are marked, and whether variant forms fold.
-struct HitSearch {
-  std::u16string keyword;
-  SearchMode mode = SearchMode::kAnd;
-  DisplayCode target = DisplayCode::kFullText;
-  bool variants = true;
-
-  bool operator==(const HitSearch&) const = default;
-};
 
 // How a run ended.
 enum class SearchStatus {
@@ -61,43 +46,32 @@ std::string TallyText(std::size_t pages, uint64_t hits);
 // ("5,294"), so that a search in too narrow a scope says where its hits are.
 std::string CorpusTallyText(std::size_t pages, uint64_t hits);
 
-// The keyword as a search reads it from typed text: every ideographic
-// space (U+3000) becomes a plain space, so both separate keywords alike.
-std::u16string KeywordOfText(std::u16string_view text);
-
-// Whether `keyword` holds no keyword at all: empty or only plain spaces.
-// (Not to be confused with a view showing its blank page.)
-bool HoldsNoKeyword(std::u16string_view keyword);
-
-// The keyword checks in the order both callers make them: blank, then
-// refused by the engine; kDone when the keyword may be searched.
-SearchStatus CheckKeyword(std::u16string_view keyword);
+// The keyword checks in the order both callers make them: blank (no
+// keyword at all; excluded keywords alone search nothing), then refused by
+// the engine (a keyword or an excluded one); kDone when the query may be
+// searched.
+SearchStatus CheckKeyword(const SearchQuery& query);
 
 class CSearchRun {
  public:
-  // `keyword` as KeywordOfText gives it.
-  CSearchRun(std::u16string keyword, SearchMode mode, bool variants)
-      : m_strKeyword(std::move(keyword)), m_nMode(mode), m_bVariants(variants) {}
+  explicit CSearchRun(SearchQuery query) : m_query(std::move(query)) {}
 
   // The whole run as the search form makes it: the scope, then the
   // keyword, then Evaluate and CutToScope. Any early end leaves the index
   // untouched and the entries empty.
   SearchStatus Run(CIndex& index, const ContentsNodeTag* scope);
 
-  // The steps. CheckKeyword as above, on this run's keyword.
-  SearchStatus Check() const { return CheckKeyword(m_strKeyword); }
-  // Evaluates the keyword on `index` (AND or OR, variants folded or not).
-  // The engine rewrites the keyword's spaces in its own spelling; Keyword()
-  // gives that spelling afterwards, the one hits are opened with.
-  void Evaluate(CIndex& index);
+  // The steps. CheckKeyword as above, on this run's query.
+  SearchStatus Check() const { return CheckKeyword(m_query); }
+  // Evaluates the query on `index`.
+  void Evaluate(CIndex& index) { index.Search(m_query); }
   // Replaces the entries with the pages of `index`'s result inside `scope`,
   // in list order (CHitList), and sets the hit total and the whole
   // corpus's. The scope's tree must outlive the entries.
   void CutToScope(const CIndex& index, const ContentsNodeTag& scope);
 
-  const std::u16string& Keyword() const { return m_strKeyword; }
-  SearchMode Mode() const { return m_nMode; }
-  bool Variants() const { return m_bVariants; }
+  // The query, which opens the hits.
+  const SearchQuery& GetQuery() const { return m_query; }
   const CHitList& Entries() const { return m_entries; }
   CHitList& Entries() { return m_entries; }
   uint64_t TotalHits() const { return m_entries.TotalHits(); }
@@ -113,9 +87,7 @@ class CSearchRun {
   std::string CorpusTally() const { return CorpusTallyText(m_nCorpusPages, m_nCorpusHits); }
 
  private:
-  std::u16string m_strKeyword;
-  SearchMode m_nMode;
-  bool m_bVariants;
+  SearchQuery m_query;
   CHitList m_entries;
   std::size_t m_nCorpusPages = 0;
   uint64_t m_nCorpusHits = 0;

@@ -109,15 +109,15 @@ TEST_F(SearchRunTest, Runs) {
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CSearchRun run(KeywordOfText(c.text), c.mode, c.variants);
+    CSearchRun run(ParseQuery(c.text, c.mode, DisplayCode::kFullText, c.variants));
     EXPECT_EQ(run.Run(m_index, m_catalogue.FindNodeByRecord(c.scope)), c.status);
     EXPECT_EQ(PagesOf(run), c.pages);
     EXPECT_EQ(run.TotalHits(), c.hits);
     uint64_t sum = 0;
     for (const SearchNodeTag& entry : run.Entries()) sum += entry.hitCount;
     EXPECT_EQ(sum, c.hits);
-    EXPECT_EQ(run.Mode(), c.mode);
-    EXPECT_EQ(run.Variants(), c.variants);
+    EXPECT_EQ(run.GetQuery().mode, c.mode);
+    EXPECT_EQ(run.GetQuery().variants, c.variants);
   }
 }
 
@@ -130,9 +130,9 @@ TEST_F(SearchRunTest, CorpusTallyIsTheWholeCorpusRun) {
   };
   for (const auto& [keyword, scope] : cases) {
     SCOPED_TRACE(ToUtf8(keyword) + " in record " + std::to_string(scope));
-    CSearchRun run(keyword, SearchMode::kAnd, true);
+    CSearchRun run(ParseQuery(keyword));
     ASSERT_EQ(run.Run(m_index, m_catalogue.FindNodeByRecord(scope)), SearchStatus::kDone);
-    CSearchRun whole(keyword, SearchMode::kAnd, true);
+    CSearchRun whole(ParseQuery(keyword));
     ASSERT_EQ(whole.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
     EXPECT_EQ(run.CorpusPages(), whole.Entries().size());
     EXPECT_EQ(run.CorpusHits(), whole.TotalHits());
@@ -140,7 +140,7 @@ TEST_F(SearchRunTest, CorpusTallyIsTheWholeCorpusRun) {
     EXPECT_EQ(run.ScopeMissesHits(), run.TotalHits() < whole.TotalHits());
     EXPECT_FALSE(whole.ScopeMissesHits());
   }
-  CSearchRun early(u"學a", SearchMode::kAnd, true);
+  CSearchRun early(ParseQuery(u"學a"));
   EXPECT_EQ(early.Run(m_index, &m_catalogue.Root()), SearchStatus::kRefusedKeyword);
   EXPECT_EQ(early.CorpusPages(), 0u);
   EXPECT_EQ(early.CorpusHits(), 0u);
@@ -148,16 +148,16 @@ TEST_F(SearchRunTest, CorpusTallyIsTheWholeCorpusRun) {
 
 // An early end leaves the engine's result as the last search left it.
 TEST_F(SearchRunTest, EarlyEndsLeaveTheEngineAlone) {
-  CSearchRun first(u"學", SearchMode::kAnd, true);
+  CSearchRun first(ParseQuery(u"學"));
   ASSERT_EQ(first.Run(m_index, m_catalogue.FindNodeByRecord(1)), SearchStatus::kDone);
   const std::vector<uint32_t> pages = m_index.GetPageArray();
   ASSERT_FALSE(pages.empty());
   for (const char16_t* text : {u" ", u"學a"}) {
-    CSearchRun run(text, SearchMode::kOr, true);
+    CSearchRun run(ParseQuery(text, SearchMode::kOr));
     EXPECT_NE(run.Run(m_index, m_catalogue.FindNodeByRecord(1)), SearchStatus::kDone);
     EXPECT_EQ(m_index.GetPageArray(), pages);
   }
-  CSearchRun noScope(u"思", SearchMode::kAnd, true);
+  CSearchRun noScope(ParseQuery(u"思"));
   EXPECT_EQ(noScope.Run(m_index, nullptr), SearchStatus::kNoScope);
   EXPECT_EQ(m_index.GetPageArray(), pages);
 }
@@ -165,12 +165,14 @@ TEST_F(SearchRunTest, EarlyEndsLeaveTheEngineAlone) {
 // The steps by themselves, in codexa-search's order: the keyword before
 // the engine, the scope after it.
 TEST_F(SearchRunTest, StepsAndTheEnginesSpelling) {
-  CSearchRun run(KeywordOfText(u"時 習"), SearchMode::kAnd, true);
+  CSearchRun run(ParseQuery(u"時 習"));
   ASSERT_EQ(run.Check(), SearchStatus::kDone);
   run.Evaluate(m_index);
   EXPECT_EQ(m_index.GetPageArray(), (std::vector<uint32_t>{0, 2}));
-  // Hits are opened with the engine's spelling of the keyword.
-  EXPECT_EQ(run.Keyword(), u"時\u3000習");
+  // The query keeps the text as typed; a bookmark keeps the engine's
+  // spelling of it.
+  EXPECT_EQ(run.GetQuery().text, u"時 習");
+  EXPECT_EQ(run.GetQuery().EngineText(), u"時\u3000習");
   run.CutToScope(m_index, *m_catalogue.FindNodeByRecord(4));
   EXPECT_EQ(PagesOf(run), (std::vector<uint32_t>{2}));
   EXPECT_EQ(run.Tally(), "全部で 1 頁で、2 箇所でした。");
@@ -181,14 +183,11 @@ TEST_F(SearchRunTest, StepsAndTheEnginesSpelling) {
 TEST(SearchRunText, KeywordChecksAndMessages) {
   const std::pair<std::u16string, SearchStatus> checks[] = {
       {u"", SearchStatus::kBlankKeyword},       {u"   ", SearchStatus::kBlankKeyword},
-      {u"\u3000", SearchStatus::kRefusedKeyword},  // not read through KeywordOfText: not a plain space
+      {u"\u3000", SearchStatus::kBlankKeyword},
       {u"學 ? *", SearchStatus::kDone},         {u"學\t", SearchStatus::kRefusedKeyword},
       {u"é", SearchStatus::kRefusedKeyword},    {u"學\u3000習", SearchStatus::kDone},
   };
-  for (const auto& [keyword, status] : checks) EXPECT_EQ(CheckKeyword(keyword), status);
-  EXPECT_EQ(KeywordOfText(u"\u3000學\u3000 習"), u" 學  習");
-  EXPECT_TRUE(HoldsNoKeyword(KeywordOfText(u"\u3000 ")));
-  EXPECT_FALSE(HoldsNoKeyword(u"\u3000"));
+  for (const auto& [keyword, status] : checks) EXPECT_EQ(CheckKeyword(ParseQuery(keyword)), status);
 
   EXPECT_EQ(MessageOf(SearchStatus::kDone), nullptr);
   EXPECT_STREQ(MessageOf(SearchStatus::kNoScope), "検索範囲をまた指定していません。");

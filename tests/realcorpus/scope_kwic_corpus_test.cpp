@@ -20,12 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Query {
+struct Case {
   std::u16string keyword;
   SearchMode mode;
   bool variants;
 };
-const Query kQueries[] = {
+const Case kQueries[] = {
     {u"床前明月光", SearchMode::kAnd, true}, {u"明月", SearchMode::kAnd, false}, {u"長安 故人", SearchMode::kOr, false},
     {u"白雲", SearchMode::kAnd, true},      {u"之", SearchMode::kAnd, false},
 };
@@ -46,9 +46,9 @@ class ScopeKwicCorpusTest : public ::testing::Test {
 };
 
 TEST_F(ScopeKwicCorpusTest, WholeCorpusListsTheRawResultLabelledByCategory) {
-  for (const Query& q : kQueries) {
+  for (const Case& q : kQueries) {
     SCOPED_TRACE(static_cast<int>(&q - kQueries));
-    CSearchRun run(q.keyword, q.mode, q.variants);
+    CSearchRun run(ParseQuery(q.keyword, q.mode, DisplayCode::kFullText, q.variants));
     run.Evaluate(m_index);
     std::map<uint32_t, uint32_t> raw;
     uint64_t rawTotal = 0;
@@ -68,7 +68,7 @@ TEST_F(ScopeKwicCorpusTest, WholeCorpusListsTheRawResultLabelledByCategory) {
     // The three categories together give the same entries, labels included.
     std::size_t inCategories = 0;
     for (const auto& category : m_catalogue.Root().children) {
-      CSearchRun part(q.keyword, q.mode, q.variants);
+      CSearchRun part(ParseQuery(q.keyword, q.mode, DisplayCode::kFullText, q.variants));
       part.Evaluate(m_index);
       part.CutToScope(m_index, *category);
       inCategories += part.Entries().size();
@@ -87,7 +87,7 @@ TEST_F(ScopeKwicCorpusTest, WholeCorpusListsTheRawResultLabelledByCategory) {
 TEST_F(ScopeKwicCorpusTest, KwicLinesAreThePagesHitsReadFromItsText) {
   // Keywords without wildcards: the engine counts each match once, and a
   // match never crosses a tag, so the lines of a page are as many.
-  for (const Query& q : kQueries) {
+  for (const Case& q : kQueries) {
     std::u16string keyword = q.keyword;
     if (q.mode == SearchMode::kAnd) {
       m_index.SearchAnd(keyword, q.variants);
@@ -98,7 +98,7 @@ TEST_F(ScopeKwicCorpusTest, KwicLinesAreThePagesHitsReadFromItsText) {
     const std::vector<uint32_t> counts = m_index.GetCountArray();
     std::vector<KwicLine> lines;
     for (std::size_t i = 0; i < pages.size() && i < 300; ++i) {
-      ASSERT_TRUE(m_index.FindOccurrences(pages[i], keyword, DisplayCode::kFullText, q.variants, 12, lines));
+      ASSERT_TRUE(m_index.FindOccurrences(pages[i], ParseQuery(keyword, q.mode, DisplayCode::kFullText, q.variants), 12, lines));
       EXPECT_EQ(lines.size(), counts[i]) << "page " << pages[i];
       std::string text;
       ASSERT_TRUE(m_index.ReadPage(pages[i], text));

@@ -71,8 +71,7 @@ void PrintKwic(const CSearchRun& run, CIndex& index, const SearchOptions& option
   for (const SearchNodeTag& e : run.Entries()) {
     const std::string labels = TsvField(e.category) + '\t' + TsvField(e.title) + '\t' + TsvField(e.volume) + '\t' +
                                std::to_string(e.fileNumber) + '\t' + std::to_string(e.pageNumber) + '\t';
-    index.FindOccurrences(e.pageNumber, run.Keyword(), options.displayCode, options.variants, options.kwicContext,
-                          lines);
+    index.FindOccurrences(e.pageNumber, run.GetQuery(), options.kwicContext, lines);
     for (const KwicLine& line : lines) {
       out << labels << TsvField(line.left) << '\t' << TsvField(line.hit) << '\t' << TsvField(line.right) << '\n';
     }
@@ -100,15 +99,15 @@ const ContentsNodeTag* FindScope(const CCatalogue& catalogue, const SearchOption
   return scope;
 }
 
-SearchExit Render(CIndex& index, const SearchOptions& options, std::u16string_view query, std::ostream& out,
-           std::ostream& err) {
+SearchExit Render(CIndex& index, const SearchOptions& options, const SearchQuery& query, std::ostream& out,
+                  std::ostream& err) {
   if (options.renderPage >= index.GetPageCount()) {
     err << "codexa-search: page " << options.renderPage << " does not exist; the corpus has " << index.GetPageCount()
         << " pages (0 to " << index.GetPageCount() << " - 1)\n";
     return SearchExit::kRender;
   }
   std::string html;
-  index.RenderHit(options.renderPage, html, query, options.displayCode, options.variants);
+  index.RenderHit(options.renderPage, html, query);
   if (html.empty()) {
     err << "codexa-search: page " << options.renderPage << " could not be read\n";
     return SearchExit::kRender;
@@ -149,6 +148,7 @@ bool SetForm(SearchOptions& options, OutputForm form, std::string& error) {
 std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
+         "                     [--not KEYWORD]...\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -161,6 +161,9 @@ std::string SearchUsage() {
          "  --or             pages with any keyword (default: pages with all)\n"
          "  --target T       full (default), main (main text) or notes (annotations)\n"
          "  --no-variants    do not fold variant characters\n"
+         "  --not KEYWORD    leave out the pages holding KEYWORD (wildcards, target and\n"
+         "                   folding as for QUERY; repeatable); it is neither counted\n"
+         "                   nor marked\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -192,7 +195,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       continue;
     }
     const bool takesValue =
-        arg == "--corpus" || arg == "--target" || arg == "--scope" || arg == "--render" || arg == "--kwic";
+        arg == "--corpus" || arg == "--target" || arg == "--scope" || arg == "--render" || arg == "--kwic" ||
+        arg == "--not";
     if (takesValue && i + 1 >= args.size()) {
       error = arg + " needs a value";
       return false;
@@ -217,6 +221,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
         error = "--kwic takes a number of characters from 0 to 10000, not \"" + args[i] + "\"";
         return false;
       }
+    } else if (arg == "--not") {
+      options.excluded += (options.excluded.empty() ? "" : " ") + args[++i];
     } else if (arg == "--corpus") {
       options.corpus = args[++i];
     } else if (arg == "--scope") {
@@ -248,6 +254,10 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
     error = "QUERY and PATH must be UTF-8 text";
     return false;
   }
+  if (!Utf8ToUtf16(options.excluded, check)) {
+    error = "--not takes UTF-8 text";
+    return false;
+  }
   if (options.scope && (options.form == OutputForm::kRaw || options.form == OutputForm::kRender)) {
     error = "--scope does not apply to --raw and --render, which work before any scope";
     return false;
@@ -270,8 +280,12 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   // checked before the corpus is opened, so a bad query is told apart from
   // a bad corpus.
   std::u16string text;
+  std::u16string excluded;
   Utf8ToUtf16(options.query, text);
-  CSearchRun run(KeywordOfText(text), options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.variants);
+  Utf8ToUtf16(options.excluded, excluded);
+  CSearchRun run(
+      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants)
+          .Exclude(excluded));
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.
@@ -291,7 +305,7 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
     return SearchExit::kCorpus;
   }
   // The page is rendered with the query as read, before any search.
-  if (options.form == OutputForm::kRender) return Render(index, options, run.Keyword(), out, err);
+  if (options.form == OutputForm::kRender) return Render(index, options, run.GetQuery(), out, err);
 
   run.Evaluate(index);
   const std::vector<uint32_t>& pages = index.GetPageArray();

@@ -39,7 +39,8 @@ struct SearchOptions {
   uint32_t kwicContext = 0;          // --kwic N: characters either side
   OutputForm form = OutputForm::kList;
   uint32_t renderPage = 0;
-  std::string query;  // the QUERY arguments joined by spaces, UTF-8
+  std::string query;     // the QUERY arguments joined by spaces, UTF-8
+  std::string excluded;  // the --not keywords joined by spaces, UTF-8
   bool help = false;
 };
 

@@ -189,6 +189,17 @@ TEST_F(SearchCommandTest, RawPrintsTheEngineResultBeforeAnyScope) {
       {{"--raw", "--or", "學", "朋"}, "0\t2\n2\t1\n5\t1\n1\t2\n"},
       {{"--raw", "學 朋"}, ""},
       {{"--raw", "學?時"}, "0\t1\n"},
+      // Excluded keywords: their pages drop out, by the same target,
+      // wildcards and folding; repeated --not add up.
+      {{"--raw", "--not", "時", "學"}, "2\t1\n5\t1\n"},
+      {{"--raw", "--or", "--not", "而", "學", "朋"}, "5\t1\n1\t2\n"},
+      {{"--raw", "--not", "思", "--not", "苗", "學"}, "0\t2\n"},
+      {{"--raw", "--not", "思 苗", "學"}, "0\t2\n"},
+      {{"--raw", "--target", "notes", "--not", "覺", "學"}, "5\t1\n"},
+      {{"--raw", "--not", "溫", "故"}, ""},
+      {{"--raw", "--no-variants", "--not", "溫", "故"}, "3\t1\n"},
+      {{"--raw", "--not", "而?習", "學"}, "2\t1\n5\t1\n"},
+      {{"--raw", "--not", "龍", "學"}, "0\t2\n2\t1\n5\t1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -284,6 +295,11 @@ TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
       {"bad page number", &good, {"--render", "-1", "學"}, SearchExit::kUsage, {"page number"}},
       {"unknown option", &good, {"--fast", "學"}, SearchExit::kUsage, {"unknown option --fast"}},
       {"not UTF-8", &good, {"\xE5\xAD"}, SearchExit::kUsage, {"UTF-8"}},
+      {"excluded keyword refused", &good, {"--not", "x", "學"}, SearchExit::kQueryRefused, {"refused"}},
+      {"excluded keyword alone", &good, {"--not", "學", "　"}, SearchExit::kQueryRefused,
+       {"何かキーワードを入力して検索をして下さい。"}},
+      {"excluded keyword not UTF-8", &good, {"--not", "\xE5\xAD", "學"}, SearchExit::kUsage, {"--not takes UTF-8"}},
+      {"excluded keyword missing", &good, {"學", "--not"}, SearchExit::kUsage, {"--not needs a value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
