@@ -86,11 +86,11 @@ TEST_F(ConcordanceTest, RowsInListOrderAndSortedByEitherContext) {
 TEST_F(ConcordanceTest, PlaceOrderFollowsThePagesAndKeepsEachPagesHitsInOrder) {
   // A list that stands the later page first, as the result list does when
   // a later volume's page has the smaller number.
-  CSearchRun run(u"學", SearchMode::kAnd, false);
+  CSearchRun run(ParseQuery(u"學", SearchMode::kAnd, DisplayCode::kFullText, false));
   ASSERT_EQ(run.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
   std::vector<SearchNodeTag> entries = run.Entries().Labelled();
   std::reverse(entries.begin(), entries.end());
-  CConcordance concordance(entries, run.Keyword(), DisplayCode::kFullText, false, 2);
+  CConcordance concordance(entries, run.GetQuery(), 2);
   const KwicLine first{"丙", "學", "甲丁"}, second{"甲丁", "學", "", 1}, third{"甲", "學", "乙"};
   ASSERT_EQ(Lines(concordance), (std::vector<KwicLine>{third, first, second}));
   EXPECT_TRUE(concordance.Sort(m_index, ConcordanceOrder::kPlace));
