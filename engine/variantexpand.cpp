@@ -74,7 +74,8 @@ QueryKeyword FormOf(const KeywordForms& keyword, const std::vector<size_t>& choi
     }
   }
   // A form holds no separator, and no surrogate that the pairing could
-  // join with a neighbour other than its own: it reads back as its atoms.
+  // join with a neighbour other than its own: it reads back as its atoms,
+  // but for a lone high surrogate at its end, which reading drops.
   return ParseKeyword(text);
 }
 
@@ -103,8 +104,11 @@ VariantExpansion ExpandVariants(const CVariantTable& table, const std::vector<Qu
     return expansion;
   }
   std::unordered_set<std::u16string> seen;
+  // A form that reads back as no atom (a lone high surrogate chosen as the
+  // last character, which the keyword's conversion drops) is left out, as
+  // the forms of the whole text, joined and cut again, never held it.
   auto add = [&](QueryKeyword form) {
-    if (seen.insert(form.text).second) expansion.keywords.push_back(std::move(form));
+    if (!form.atoms.empty() && seen.insert(form.text).second) expansion.keywords.push_back(std::move(form));
   };
   // The first combination holds every keyword's first form. After it, the
   // last keyword's forms come first, as the last characters vary fastest;

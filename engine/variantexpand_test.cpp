@@ -88,6 +88,17 @@ TEST(ExpandVariantsTest, SeparatorsWildcardsAndNonCharactersNeverBecomeForms) {
   EXPECT_EQ(Texts(expansion), (std::vector<std::u16string>{u"一", u"?", u"弌"}));
 }
 
+TEST(ExpandVariantsTest, AFormThatReadsBackAsNothingIsNoKeyword) {
+  // The first of two lone high surrogates is a character of the keyword,
+  // the last is dropped; the first's own form, alone, would end in it and
+  // read back as no atom at all.
+  const CVariantTable table = Table("D800,4E03\n");
+  const VariantExpansion expansion = ExpandVariants(table, u"\xD800\xD800", 100);
+  EXPECT_TRUE(expansion.complete);
+  EXPECT_EQ(Texts(expansion), (std::vector<std::u16string>{u"七"}));
+  for (const QueryKeyword& keyword : expansion.keywords) EXPECT_FALSE(keyword.atoms.empty());
+}
+
 TEST(FoldedKeywordsTest, EveryCharacterWithItsSpellings) {
   const CVariantTable table = Table("4E00,5F0C,4E00\n4E8C,20000\n");
   const std::vector<std::vector<KeywordAtom>> folded = FoldedKeywords(table, u"一*二? 弌*二?\u3000三");

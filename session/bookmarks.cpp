@@ -75,7 +75,10 @@ bool ReadSearch(const std::vector<std::string_view>& fields, SearchQuery& search
   if (!ReadField(fields[4], keyword) || !ModeOfName(fields[5], mode)) return false;
   if (!ReadInt(fields[6], target) || target < 0 || target > 2) return false;
   if (!ReadInt(fields[7], variants) || variants < 0 || variants > 1) return false;
+  // Held in the engine's spelling, as a search run gives it and Save
+  // writes it, so that a file with spaces typed by hand reads back the same.
   search = ParseQuery(keyword, mode, static_cast<DisplayCode>(target), variants == 1);
+  search.text = search.EngineText();
   for (std::size_t option = kHitFields; option < fields.size(); ++option) {
     std::u16string text;
     if (!ReadField(fields[option], text) || !ReadOptionField(ToUtf8(text), search)) return false;

@@ -149,6 +149,16 @@ TEST(BookmarkListTest, AnEarlierFileReadsBackUnchanged) {
   EXPECT_EQ(list.Save(), earlier);
 }
 
+TEST(BookmarkListTest, SpacesTypedByHandReadAsTheEngineSpellsThem) {
+  const std::string typed = "codexa-bookmarks 1\nhit\t【明月】x\t集部\\唐詩\\卷一\t3\t明月 故鄉\tand\t0\t1\n";
+  CBookmarkList list;
+  ASSERT_TRUE(list.Load(typed).Whole());
+  EXPECT_EQ(list.Items()[0].search.text, u"明月　故鄉");
+  CBookmarkList again;
+  ASSERT_TRUE(again.Load(list.Save()).Whole());
+  EXPECT_EQ(again.Items(), list.Items());
+}
+
 TEST(BookmarkListTest, ExcludedKeywordsTravelWithTheSearch) {
   CBookmarkList list;
   SearchQuery search = ParseQuery(u"明月", SearchMode::kOr, DisplayCode::kMainText, false);
