@@ -210,30 +210,43 @@ class Generator {
   std::mt19937 m_random;
 };
 
-class QueryCrossCheck : public ::testing::TestWithParam<std::tuple<uint32_t, bool>> {};
+// 120 generated pages of the seed's, written with or without the
+// page-count table, and their text as the index holds it.
+class QueryCrossCheck : public ::testing::TestWithParam<std::tuple<uint32_t, bool>> {
+ protected:
+  QueryCrossCheck()
+      : m_generate(std::get<0>(GetParam())),
+        m_pages(PagesOf(m_generate)),
+        m_corpus(m_pages, kGroups, std::get<0>(GetParam()), std::get<1>(GetParam())) {
+    for (const std::u32string& page : m_pages) m_indexed.push_back(Indexed(page));
+  }
+
+  static std::vector<std::u32string> PagesOf(Generator& generator) {
+    std::vector<std::u32string> generated;
+    for (int i = 0; i < 120; ++i) generated.push_back(generator.Page());
+    return generated;
+  }
+
+  Generator m_generate;
+  std::vector<std::u32string> m_pages;
+  OpenedCorpus m_corpus;
+  std::vector<std::u32string> m_indexed;
+};
 
 TEST_P(QueryCrossCheck, AgreesWithBruteForce) {
-  const auto [seed, pageCountTable] = GetParam();
-  Generator generate(seed);
-  std::vector<std::u32string> pages;
-  for (int i = 0; i < 120; ++i) pages.push_back(generate.Page());
-  OpenedCorpus corpus(pages, kGroups, seed, pageCountTable);
-  std::vector<std::u32string> indexed;
-  for (const std::u32string& page : pages) indexed.push_back(Indexed(page));
-
   for (int round = 0; round < 150; ++round) {
     std::vector<std::u32string> keywords;
     const bool withGaps = round % 2 == 1;
-    for (size_t n = 1 + generate.Below(3); n > 0; --n) {
-      keywords.push_back(withGaps ? generate.GapKeyword() : generate.PlainKeyword());
+    for (size_t n = 1 + m_generate.Below(3); n > 0; --n) {
+      keywords.push_back(withGaps ? m_generate.GapKeyword() : m_generate.PlainKeyword());
     }
-    const bool isAnd = generate.OneIn(2);
-    const bool variants = generate.OneIn(2);
+    const bool isAnd = m_generate.OneIn(2);
+    const bool variants = m_generate.OneIn(2);
     std::u32string query;
     for (const std::u32string& keyword : keywords) query += (query.empty() ? U"" : U" ") + keyword;
-    const Hits expected = BruteQuery(keywords, isAnd, indexed, variants);
+    const Hits expected = BruteQuery(keywords, isAnd, m_indexed, variants);
     const std::u16string text = codexa::writer::Utf32ToUtf16(query);
-    const Hits actual = isAnd ? corpus.And(text, variants) : corpus.Or(text, variants);
+    const Hits actual = isAnd ? m_corpus.And(text, variants) : m_corpus.Or(text, variants);
     ASSERT_EQ(actual, expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round " << round;
   }
 }
@@ -241,41 +254,33 @@ TEST_P(QueryCrossCheck, AgreesWithBruteForce) {
 // Excluded keywords: the brute-force result without the pages where any of
 // them matches, evaluated through the query value.
 TEST_P(QueryCrossCheck, ExclusionAgreesWithBruteForce) {
-  const auto [seed, pageCountTable] = GetParam();
-  Generator generate(seed);
-  std::vector<std::u32string> pages;
-  for (int i = 0; i < 120; ++i) pages.push_back(generate.Page());
-  OpenedCorpus corpus(pages, kGroups, seed, pageCountTable);
-  std::vector<std::u32string> indexed;
-  for (const std::u32string& page : pages) indexed.push_back(Indexed(page));
-
   for (int round = 0; round < 80; ++round) {
     const bool withGaps = round % 2 == 1;
     const auto keywordsOf = [&](size_t count) {
       std::vector<std::u32string> keywords;
-      for (; count > 0; --count) keywords.push_back(withGaps ? generate.GapKeyword() : generate.PlainKeyword());
+      for (; count > 0; --count) keywords.push_back(withGaps ? m_generate.GapKeyword() : m_generate.PlainKeyword());
       return keywords;
     };
-    const std::vector<std::u32string> keywords = keywordsOf(1 + generate.Below(2));
-    const std::vector<std::u32string> excluded = keywordsOf(1 + generate.Below(2));
-    const bool isAnd = generate.OneIn(2);
-    const bool variants = generate.OneIn(2);
+    const std::vector<std::u32string> keywords = keywordsOf(1 + m_generate.Below(2));
+    const std::vector<std::u32string> excluded = keywordsOf(1 + m_generate.Below(2));
+    const bool isAnd = m_generate.OneIn(2);
+    const bool variants = m_generate.OneIn(2);
     const auto joined = [](const std::vector<std::u32string>& parts) {
       std::u32string text;
       for (const std::u32string& part : parts) text += (text.empty() ? U"" : U"　") + part;
       return codexa::writer::Utf32ToUtf16(text);
     };
     Hits expected;
-    for (const auto& hit : BruteQuery(keywords, isAnd, indexed, variants)) {
+    for (const auto& hit : BruteQuery(keywords, isAnd, m_indexed, variants)) {
       const bool drops = std::any_of(excluded.begin(), excluded.end(), [&](const std::u32string& keyword) {
-        return BruteCount(keyword, indexed[hit.first], variants) != 0;
+        return BruteCount(keyword, m_indexed[hit.first], variants) != 0;
       });
       if (!drops) expected.push_back(hit);
     }
     SearchQuery query = ParseQuery(joined(keywords), isAnd ? SearchMode::kAnd : SearchMode::kOr,
                                    DisplayCode::kFullText, variants);
-    corpus.index().Search(query.Exclude(joined(excluded)));
-    ASSERT_EQ(corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
+    m_corpus.index().Search(query.Exclude(joined(excluded)));
+    ASSERT_EQ(m_corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
                                          << round;
   }
 }
