@@ -157,19 +157,31 @@ TEST_F(CatalogueTest, DeepLevelsAttachBelowTheirParents) {
   EXPECT_EQ(ScopePath(*deepest).size(), 2u * kMaxNodeLevel - 1);
 }
 
-TEST_F(CatalogueTest, MoreThanNineThousandNineHundredNinetyNineRecords) {
-  std::vector<Rec> records = {{u"集部", 1, 1, 12000, 1}, {u"全詩", 2, 1, 12000, 1}};
-  for (int i = 0; i < 12000; ++i) records.push_back({u"卷" + std::u16string(1, u'0' + i % 10), 3, i + 1, 1, 1});
+// A library of a thousand works of a hundred volumes each: every record is
+// read and placed, the last as well as the first.
+TEST_F(CatalogueTest, AHundredThousandVolumes) {
+  constexpr int kWorks = 1000, kVolumes = 100, kPages = kWorks * kVolumes;
+  std::vector<Rec> records = {{u"集部", 1, 1, kPages, 1}};
+  for (int work = 0; work < kWorks; ++work) {
+    records.push_back({u"書" + std::u16string(1, u'0' + work % 10), 2, work * kVolumes + 1, kVolumes, 1});
+    for (int volume = 0; volume < kVolumes; ++volume) {
+      records.push_back({u"卷" + std::u16string(1, u'0' + volume % 10), 3, work * kVolumes + volume + 1, 1, 1});
+    }
+  }
   ASSERT_TRUE(Load(Encode(records)));
-  EXPECT_EQ(m_catalogue.NodeCount(), 12003);
-  EXPECT_EQ(m_catalogue.Root().children[0]->children[0]->children.size(), 12000u);
-  const ContentsNodeTag* last = m_catalogue.FindNodeByRecord(12002);
+  EXPECT_EQ(m_error, "");
+  EXPECT_EQ(m_catalogue.NodeCount(), 1 + 1 + kWorks + kPages);
+  ASSERT_EQ(m_catalogue.Root().children[0]->children.size(), size_t{kWorks});
+  EXPECT_EQ(m_catalogue.Root().children[0]->children.back()->children.size(), size_t{kVolumes});
+  const ContentsNodeTag* last = m_catalogue.FindNodeByRecord(m_catalogue.NodeCount() - 1);
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->docID, 12000);
+  EXPECT_EQ(last->docID, kPages);
+  EXPECT_EQ(ScopePath(*last), u"集部\\書9\\卷9");
   std::vector<SearchNodeTag> entries;
-  const uint32_t pages[] = {11999}, counts[] = {4};
-  EXPECT_EQ(ApplyScope(*last, pages, counts, entries), 4u);
+  const uint32_t pages[] = {kPages - 1}, counts[] = {4};
+  EXPECT_EQ(ApplyScope(m_catalogue.Root(), pages, counts, entries), 4u);
   ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].title, u"書9");
   EXPECT_EQ(entries[0].volume, u"卷9");
 }
 

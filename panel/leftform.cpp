@@ -138,6 +138,7 @@ void CLeftForm::CreateControls() {
   m_pTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_pTree->header()->setStretchLastSection(false);
   connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTreeSelectionChanged);
+  connect(m_pTree, &QTreeWidget::itemExpanded, this, &CLeftForm::FillTreeItem);
 
   m_pPrompt = new QLabel(QStringLiteral("キーワードを入力して下さい。"), this);
   m_pKeywordBox = new CKeywordBox(this);

@@ -14,6 +14,7 @@
 #ifndef CODEXA_PANEL_LEFTFORM_H_
 #define CODEXA_PANEL_LEFTFORM_H_
 
+#include <QIcon>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -227,8 +228,9 @@ class CLeftForm : public QWidget {
   CToolTipResourceButton* nextPageButton() const { return m_pNextButton; }
   QLineEdit* pageEdit() const { return m_pPageEdit; }
   QLabel* pageCountLabel() const { return m_pPageCountLabel; }
-  // The tree item of record `record`; null when it has none.
-  QTreeWidgetItem* TreeItemOfRecord(int record) const;
+  // The tree item of record `record`, made with its parents' when the tree
+  // has not been opened that far; null when the record has no node.
+  QTreeWidgetItem* TreeItemOfRecord(int record);
 
  signals:
   // A volume was chosen in the tree and its first page shown: the page
@@ -251,6 +253,10 @@ class CLeftForm : public QWidget {
   // gets the start-up's message.
   void LoadCatalogue(const std::filesystem::path& listingFile);
   void BuildTree();
+  // Makes the child items of `item` unless it has them.
+  void FillTreeItem(QTreeWidgetItem* item);
+  const ContentsNodeTag* NodeOfTreeItem(const QTreeWidgetItem* item) const;
+  void ShowHitCount(QTreeWidgetItem* item, uint64_t count);
   void LayoutSearchTab(int w, int h);
   // The three target buttons' places, which do not depend on the width.
   std::array<QRect, 3> TargetButtonPlaces() const;
@@ -355,7 +361,9 @@ class CLeftForm : public QWidget {
   CToolTipResourceButton* m_pNextButton = nullptr;
   QLineEdit* m_pPageEdit = nullptr;
   QLabel* m_pPageCountLabel = nullptr;
-  std::vector<QTreeWidgetItem*> m_treeItemOfRecord;  // by record index
+  std::vector<QTreeWidgetItem*> m_treeItemOfRecord;  // by record index; null until made
+  std::vector<uint32_t> m_treeCounts;  // hit pages by record index, of the result shown
+  QIcon m_treeIcon;
   bool m_bPagerShown = false;
 };
 

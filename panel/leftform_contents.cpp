@@ -38,59 +38,85 @@ QIcon TreeIcon() {
 
 }  // namespace
 
+// The tree is filled as it opens: a library of a thousand works has tens
+// of thousands of volumes, and making an item for each before the window
+// shows would hold up every start for items nobody looks at. An item's
+// children are made when it is first expanded, or when a volume below it
+// is to be shown (TreeItemOfRecord).
 void CLeftForm::BuildTree() {
-  const QIcon icon = TreeIcon();
+  m_treeIcon = TreeIcon();
   m_treeItemOfRecord.assign(m_catalogue.NodeCount(), nullptr);
+  m_treeCounts.clear();
   const ContentsNodeTag& root = m_catalogue.Root();
   if (root.children.empty()) return;
   // The whole corpus heads the tree: an item of its own, not a record, so
   // the catalogue and its record numbers stay as they are.
   auto* whole = new QTreeWidgetItem(m_pTree);
   whole->setText(0, QString::fromUtf8(kWholeCorpusName));
-  whole->setIcon(0, icon);
+  whole->setIcon(0, m_treeIcon);
   whole->setData(0, kRecordRole, kWholeCorpusRecord);
   whole->setForeground(kCountColumn, QColor(Qt::gray));
-  // Walk the node tree in pre-order: records without a parent have no node
-  // and so no item.
-  std::vector<std::pair<const ContentsNodeTag*, QTreeWidgetItem*>> pending;
-  for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) pending.emplace_back(it->get(), whole);
-  while (!pending.empty()) {
-    auto [node, parentItem] = pending.back();
-    pending.pop_back();
-    auto* item = new QTreeWidgetItem(parentItem);
-    item->setText(0, QString::fromStdU16String(node->name));
-    item->setIcon(0, icon);
-    item->setData(0, kRecordRole, node->record);
-    item->setForeground(kCountColumn, QColor(Qt::gray));
-    if (node->record > 0 && node->record < static_cast<int>(m_treeItemOfRecord.size())) {
-      m_treeItemOfRecord[node->record] = item;
-    }
-    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.emplace_back(it->get(), item);
-  }
+  FillTreeItem(whole);
   whole->setExpanded(true);
 }
 
-void CLeftForm::ShowHitCounts() {
-  const std::vector<uint32_t> counts = HitPagesPerRecord(m_catalogue, m_hitEntries.PagesInEngineOrder());
-  const QLocale grouped(QLocale::English);
-  // Each change of an item's text is a change of the tree's model, with its
-  // signals: only the counts that differ from those shown are set.
-  auto show = [&](QTreeWidgetItem* item, uint64_t count) {
-    const QString text = count == 0 ? QString() : QStringLiteral("(%1)").arg(grouped.toString(count));
-    if (item->text(kCountColumn) != text) item->setText(kCountColumn, text);
-  };
-  for (std::size_t record = 1; record < counts.size() && record < m_treeItemOfRecord.size(); ++record) {
-    if (QTreeWidgetItem* item = m_treeItemOfRecord[record]) show(item, counts[record]);
+const ContentsNodeTag* CLeftForm::NodeOfTreeItem(const QTreeWidgetItem* item) const {
+  const int record = item->data(0, kRecordRole).toInt();
+  return record == kWholeCorpusRecord ? &m_catalogue.Root() : m_catalogue.FindNodeByRecord(record);
+}
+
+void CLeftForm::FillTreeItem(QTreeWidgetItem* item) {
+  const ContentsNodeTag* node = NodeOfTreeItem(item);
+  if (node == nullptr || item->childCount() > 0) return;
+  for (const auto& child : node->children) {
+    auto* childItem = new QTreeWidgetItem(item);
+    childItem->setText(0, QString::fromStdU16String(child->name));
+    childItem->setIcon(0, m_treeIcon);
+    childItem->setData(0, kRecordRole, child->record);
+    childItem->setForeground(kCountColumn, QColor(Qt::gray));
+    // Shows the expander before the children are made.
+    if (!child->children.empty()) childItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    const auto record = static_cast<std::size_t>(child->record);
+    if (record > 0 && record < m_treeItemOfRecord.size()) {
+      m_treeItemOfRecord[record] = childItem;
+      if (record < m_treeCounts.size()) ShowHitCount(childItem, m_treeCounts[record]);
+    }
   }
-  if (m_pTree->topLevelItemCount() > 0) show(m_pTree->topLevelItem(0), m_hitEntries.size());
+}
+
+void CLeftForm::ShowHitCount(QTreeWidgetItem* item, uint64_t count) {
+  static const QLocale grouped(QLocale::English);
+  const QString text = count == 0 ? QString() : QStringLiteral("(%1)").arg(grouped.toString(count));
+  // Each change of an item's text is a change of the tree's model, with its
+  // signals: only counts that differ from those shown are set.
+  if (item->text(kCountColumn) != text) item->setText(kCountColumn, text);
+}
+
+void CLeftForm::ShowHitCounts() {
+  // Kept for the items made later, when their parents open.
+  m_treeCounts = HitPagesPerRecord(m_catalogue, m_hitEntries.PagesInEngineOrder());
+  for (std::size_t record = 1; record < m_treeCounts.size() && record < m_treeItemOfRecord.size(); ++record) {
+    if (QTreeWidgetItem* item = m_treeItemOfRecord[record]) ShowHitCount(item, m_treeCounts[record]);
+  }
+  if (m_pTree->topLevelItemCount() > 0) ShowHitCount(m_pTree->topLevelItem(0), m_hitEntries.size());
 }
 
 const ContentsNodeTag* CLeftForm::ScopeNode() const {
   return m_nScopeRecord == kWholeCorpusRecord ? &m_catalogue.Root() : m_catalogue.FindNodeByRecord(m_nScopeRecord);
 }
 
-QTreeWidgetItem* CLeftForm::TreeItemOfRecord(int record) const {
+QTreeWidgetItem* CLeftForm::TreeItemOfRecord(int record) {
   if (record <= 0 || record >= static_cast<int>(m_treeItemOfRecord.size())) return nullptr;
+  if (m_treeItemOfRecord[record] == nullptr) {
+    // Made with its siblings when its parent's item is filled: the parent's
+    // first (the whole corpus's item for a category), no deeper than the
+    // catalogue's levels.
+    const ContentsNodeTag* node = m_catalogue.FindNodeByRecord(record);
+    if (node == nullptr || node->pParent == nullptr || m_pTree->topLevelItemCount() == 0) return nullptr;
+    QTreeWidgetItem* parentItem =
+        node->pParent->level == 0 ? m_pTree->topLevelItem(0) : TreeItemOfRecord(node->pParent->record);
+    if (parentItem != nullptr) FillTreeItem(parentItem);
+  }
   return m_treeItemOfRecord[record];
 }
 
@@ -100,7 +126,10 @@ void CLeftForm::OnTreeSelectionChanged() {
   QTreeWidgetItem* item = selected.first();
   const int record = item->data(0, kRecordRole).toInt();
   SetScope(record);
-  if (item->childCount() > 0 || record == kWholeCorpusRecord) return;
+  // A volume is a node without children; an unopened work has no child
+  // items yet but is no volume.
+  const ContentsNodeTag* node = NodeOfTreeItem(item);
+  if (node == nullptr || !node->children.empty() || record == kWholeCorpusRecord) return;
   m_reading.EnterVolume(record);
   ShowRecordPage(record, 1, 1);
   emit VolumeShown(m_reading.FirstFile(), m_reading.LastFile());

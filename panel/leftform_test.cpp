@@ -126,9 +126,21 @@ class LeftFormTest : public QObject {
     QVERIFY(whole->isExpanded());
     QCOMPARE(whole->childCount(), 2);
     QCOMPARE(whole->child(0)->text(0), QStringLiteral("經部"));
-    QCOMPARE(whole->child(0)->childCount(), 2);
-    QCOMPARE(form()->TreeItemOfRecord(1), whole->child(0));
+    // A category's works are made when it opens, or when one of them is
+    // asked for; until then it shows its expander only.
+    QTreeWidgetItem* classics = whole->child(0);
+    QCOMPARE(classics->childCount(), 0);
+    QCOMPARE(classics->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(whole->child(1)->childCount(), 0);
+    classics->setExpanded(true);
+    QCOMPARE(classics->childCount(), 2);
+    QCOMPARE(form()->TreeItemOfRecord(1), classics);
     QCOMPARE(form()->TreeItemOfRecord(4)->parent(), form()->TreeItemOfRecord(2));
+    // A volume asked for in an unopened category: the items on its way are
+    // made, closed.
+    QCOMPARE(form()->TreeItemOfRecord(9)->parent()->parent(), whole->child(1));
+    QCOMPARE(form()->TreeItemOfRecord(9)->text(0), QStringLiteral("卷一"));
+    QVERIFY(!whole->child(1)->isExpanded());
     // The label names the scope a search runs in from the start.
     QCOMPARE(form()->scopeLabel()->text(), QStringLiteral("經部"));
     QCOMPARE(form()->ScopeRecord(), 1);
