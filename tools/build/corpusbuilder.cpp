@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <ranges>
 #include <system_error>
 
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxFileNumber = 0xFFFF;  // catalogue file numbers are 16-bit
-constexpr size_t kMaxCatalogueRecords = 9999;
+// The catalogue file has no record count; the reader numbers records with
+// an int, 0 being the all-zero record before the first.
+constexpr size_t kMaxCatalogueRecords = std::numeric_limits<int32_t>::max() - 1;
 // A record's name keeps a zero unit after it.
 constexpr size_t kMaxCatalogueNameUnits = kNodeNameUnits - 1;
 constexpr uint32_t kCodePointLimit = 0x110000;
@@ -102,8 +105,8 @@ void CorpusBuilder::StartNode(std::string_view name, int level) {
   // The page being filled belongs to the volume that this node closes.
   FlushPieces();
   if (m_nodes.size() >= kMaxCatalogueRecords) {
-    throw BuildError("catalogue records: more than 9,999 categories, works and volumes (at \"" + std::string(name) +
-                     "\")");
+    throw BuildError("catalogue records: more than " + std::to_string(kMaxCatalogueRecords) +
+                     " categories, works and volumes (at \"" + std::string(name) + "\")");
   }
   m_openLevels[level] = static_cast<int>(m_nodes.size());
   for (int deeper = level + 1; deeper <= 3; ++deeper) m_openLevels[deeper] = -1;
@@ -132,6 +135,25 @@ void CorpusBuilder::AddPage(const PageContent& page) {
 }
 
 void CorpusBuilder::EndVolume() { FlushPieces(); }
+
+namespace {
+
+std::string MegaBytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+}  // namespace
+
+void CorpusBuilder::ExpectSourceBytes(uint64_t sourceBytes) const {
+  const uint64_t estimate = sourceBytes / 10 * 14 + sourceBytes % 10 * 14 / 10;
+  if (estimate <= m_limits.maxTextBytes) return;
+  throw BuildError("text file size: " + MegaBytes(sourceBytes) + " of texts make pages of about " +
+                   MegaBytes(estimate) + ", past the page store's limit of " + MegaBytes(m_limits.maxTextBytes) +
+                   " (its offsets are 32-bit); split the library into two folders, build a corpus of each, and "
+                   "open either with codexa --corpus DIR or コーパスを開く");
+}
 
 void CorpusBuilder::FlushPieces() {
   m_packer.Flush(m_filled);

@@ -80,6 +80,15 @@ class CorpusBuilder {
   // page breaks reported while it still knows which file the volume is.
   void EndVolume();
 
+  // Throws BuildError, before the long work of reading them, when texts of
+  // `sourceBytes` bytes would make a page store past its limit, naming the
+  // limit, the estimate and what to do. Pages hold their texts with markup
+  // (some 1.48 times the texts' bytes on the default corpus and on a
+  // library ten times its size); the estimate takes 1.4, so that it
+  // refuses only what cannot fit, and a library near the limit is still
+  // stopped, exactly, where its pages pass it.
+  void ExpectSourceBytes(uint64_t sourceBytes) const;
+
   // Writes the corpus into `directory` (created if needed). Once: the
   // pages and the collected lists are let go as their files are written.
   BuildSummary Write(const std::filesystem::path& directory);

@@ -290,6 +290,29 @@ TEST(BuilderCatalogue, EntriesWithoutPagesAreLeftOutAndNamed) {
   EXPECT_EQ(catalogue.NodeCount(), 4);
 }
 
+// A library of many works has far more volumes than a small catalogue
+// holds; every one of them is written and read back.
+TEST(BuilderCatalogue, MoreThanTenThousandVolumes) {
+  constexpr int kVolumes = 12000;
+  ScratchDir dir;
+  CorpusBuilder builder({});
+  builder.StartCategory("集部");
+  builder.StartWork("大集");
+  for (int volume = 1; volume <= kVolumes; ++volume) {
+    builder.StartVolume("卷" + std::to_string(volume));
+    builder.AddPage({"", {MainParagraph("明月")}});
+  }
+  EXPECT_EQ(builder.Write(dir.path()).pages, uint64_t{kVolumes});
+  CCatalogue catalogue;
+  std::string error;
+  ASSERT_TRUE(catalogue.Load(dir / kCatalogueFileName, {}, error)) << error;
+  EXPECT_EQ(catalogue.NodeCount(), 1 + 2 + kVolumes);
+  const ContentsNodeTag* last = catalogue.FindNodeByRecord(catalogue.NodeCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(ScopePath(*last), u"集部\\大集\\卷12000");
+  EXPECT_EQ(last->docID, kVolumes);
+}
+
 TEST(BuilderPieces, PiecesFillPagesWithinTheirVolume) {
   ScratchDir dir;
   CorpusBuilder builder({});

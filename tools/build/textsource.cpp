@@ -78,7 +78,9 @@ class TextSource {
     std::error_code ec;
     if (!fs::is_directory(m_root, ec)) throw BuildError("texts: " + m_root.string() + " is not a folder");
     const std::vector<fs::directory_entry> categories = Entries(m_root);
-    m_progress.Start("texts", TotalBytes(categories));
+    const uint64_t totalBytes = TotalBytes(categories);
+    m_builder.ExpectSourceBytes(totalBytes);
+    m_progress.Start("texts", totalBytes);
     for (const fs::directory_entry& category : categories) {
       if (!AcceptFolder(category)) continue;
       m_builder.StartCategory(NameOf(category.path()));

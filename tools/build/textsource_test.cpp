@@ -202,6 +202,26 @@ TEST_F(TextFolder, BadFilesAndNamesAreNamedInTheError) {
   EXPECT_FALSE(fs::exists(m_dir / "out")) << "nothing written";
 }
 
+// A library whose pages cannot fit the page store is told so before any
+// volume is read, with the estimate and what to do instead.
+TEST_F(TextFolder, ALibraryPastThePageStoresLimitIsRefusedBeforeItIsRead) {
+  CorpusBuilder builder({}, BuildLimits{.maxTextBytes = 2000});
+  Progress progress;
+  try {
+    ReadTextSource(m_dir / "src", builder, progress);
+    ADD_FAILURE() << "no error";
+  } catch (const BuildError& e) {
+    const std::string message = e.what();
+    for (const char* part : {"text file size", "of texts make pages of about", "past the page store's limit", "split the library"}) {
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+  }
+  EXPECT_EQ(builder.pageCount(), 0u);
+  // Texts whose pages fit are read as before.
+  CorpusBuilder roomy({}, BuildLimits{.maxTextBytes = 1000000});
+  EXPECT_EQ(ReadTextSource(m_dir / "src", roomy, progress).files, 3u);
+}
+
 TEST(TextSourceFolder, MissingFolderIsAnError) {
   ScratchDir dir;
   CorpusBuilder builder({});
