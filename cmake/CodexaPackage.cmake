@@ -35,7 +35,7 @@ set(CODEXA_CORPUS_VARIANTS ${CMAKE_SOURCE_DIR}/.cache/variants CACHE PATH
     "The variant tables the package codexa-data builds its corpus with; NONE for none")
 # The files the builder writes, which the data package's scripts remove.
 set(CODEXA_CORPUS_FILES Index-fl.h Index-fl.cnt Index-idx.h Index-idx.m Index_content-idx.h Index_content-idx.m
-    Index_desc-idx.h Index_desc-idx.m yitizi.txt zemo.dir)
+    Index_desc-idx.h Index_desc-idx.m yitizi.txt zemo.dir Index-pieces.tbl)
 
 # Links on the PATH; the programs find their folder through the link.
 foreach(program codexa codexa-build codexa-search)

@@ -251,7 +251,7 @@ bool WriteLibrary(const std::vector<Work>& works, int copies, const fs::path& ou
       fs::create_directories(folder, failure);
       Random random(uint64_t{index} << 24 | static_cast<uint64_t>(copy));
       for (std::size_t v = 0; v < work.volumes.size(); ++v) {
-        char number[16];
+        char number[32];
         std::snprintf(number, sizeof number, "%04zu ", v + 1);
         const fs::path file = folder / (number + FileName(work.volumes[v].name) + ".txt");
         if (!WriteVolume(work.volumes[v], copy, models, random, file, error)) return false;

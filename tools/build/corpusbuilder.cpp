@@ -195,7 +195,27 @@ void CorpusBuilder::StorePage(const PagePieces& pieces) {
   m_nMaxNameBytes = std::max(m_nMaxNameBytes, name.size());
   for (int level = 1; level <= 3; ++level) ++m_nodes[m_openLevels[level]].pageCount;
   m_pages.push_back({std::move(name), std::move(html)});
-  Index(static_cast<uint32_t>(m_pages.size() - 1), m_pages.back().name);
+  const auto page = static_cast<uint32_t>(m_pages.size() - 1);
+  Index(page, m_pages.back().name);
+  RecordPieces(page, pieces);
+}
+
+// The text cell holds each piece's title and runs in order, a position
+// for every character as PageLength counts them (the page shows each
+// character of the source as one), so the page's indexed characters fall
+// to its pieces by count.
+void CorpusBuilder::RecordPieces(uint32_t page, const PagePieces& pieces) {
+  size_t next = 0;
+  for (const PageContent& piece : pieces) {
+    if (piece.part == 0) m_nPiece = m_pieceTable.AddPiece(piece.title, piece.author, piece.period);
+    const size_t length = PageLength(piece);
+    if (length == 0) continue;
+    if (next + length > m_chars.size()) {
+      throw BuildError("pieces: the page " + m_pages[page].name + " holds fewer characters than its pieces");
+    }
+    m_pieceTable.AddPart({page, m_chars[next].position, m_chars[next + length - 1].position + 1, m_nPiece});
+    next += length;
+  }
 }
 
 void CorpusBuilder::Index(uint32_t page, std::string_view storedName) {
@@ -345,6 +365,7 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
   }
   check(writer::WriteVariantTable(temp, m_groups, error));
   check(writer::WriteCatalogue(temp, records, error));
+  check(m_pieceTable.Write(temp, static_cast<uint32_t>(summary.pages), error));
 
   std::vector<std::string> files = {FileListHeaderName(), FileListTextName()};
   for (const auto& [collector, target] : targets) {
@@ -352,7 +373,7 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
       files.push_back(IndexFileName(target, suffix));
     }
   }
-  files.insert(files.end(), {kVariantFileName, kCatalogueFileName});
+  files.insert(files.end(), {kVariantFileName, kCatalogueFileName, std::string(kPieceTableName)});
   for (const std::string& file : files) summary.files.emplace_back(file, FileSize(temp / file));
   summary.characters = m_nCharacters;
   summary.textBytes = m_nTextBytes;

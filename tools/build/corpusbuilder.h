@@ -25,6 +25,7 @@
 #include "tools/build/pagecontent.h"
 #include "tools/build/pagelayout.h"
 #include "writer/corpuswriter.h"
+#include "writer/piecewriter.h"
 
 namespace codexa::build {
 
@@ -109,6 +110,7 @@ class CorpusBuilder {
   void StoreFilledPages();
   void StorePage(const PagePieces& pieces);
   void Index(uint32_t page, std::string_view storedName);
+  void RecordPieces(uint32_t page, const PagePieces& pieces);
   void CheckPositionBytes(std::string_view storedName) const;
   std::vector<writer::CatalogueRecord> Catalogue(uint64_t& dropped, std::vector<std::string>& leftOut) const;
   void WriteFiles(const std::filesystem::path& directory, BuildSummary& summary);
@@ -131,6 +133,8 @@ class CorpusBuilder {
 
   writer::PostingCollector m_full, m_main, m_notes;
   std::vector<IndexedChar> m_chars;  // the page being indexed
+  writer::PieceTableWriter m_pieceTable;
+  uint32_t m_nPiece = 0;  // the piece whose parts the pages are taking
 };
 
 }  // namespace codexa::build

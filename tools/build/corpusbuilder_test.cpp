@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 
+#include "base/unicode.h"
 #include "corpus/catalogue.h"
 #include "corpus/catalogueformat.h"
 #include "corpus/filelist.h"
+#include "corpus/piecetable.h"
 #include "engine/index.h"
 #include "engine/indexformat.h"
 #include "engine/variants.h"
@@ -311,6 +314,56 @@ TEST(BuilderCatalogue, MoreThanTenThousandVolumes) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(ScopePath(*last), u"集部\\大集\\卷12000");
   EXPECT_EQ(last->docID, kVolumes);
+}
+
+// Every part's range holds its piece's characters and no others: read
+// back from the pages, the parts of a piece give its titles and text.
+TEST(BuilderPieces, ThePieceTableSaysWhereEachPieceStands) {
+  ScratchDir dir;
+  CorpusBuilder builder({});
+  builder.StartCategory("集部");
+  builder.StartWork("唐詩");
+  builder.StartVolume("卷一");
+  std::string threeHundred;
+  for (int i = 0; i < 300; ++i) threeHundred += "文";
+  builder.AddPiece({"靜夜思", {MainParagraph("床前明月光"), NoteParagraph("一作看月光")}, "李白", "唐"});
+  builder.AddPiece({"春曉", {MainParagraph("春眠不覺曉")}, "孟浩然", "唐"});
+  builder.AddPiece({"長篇", {MainParagraph(threeHundred), MainParagraph(threeHundred), MainParagraph(threeHundred)}, "無名氏"});
+  builder.AddPiece({"", {MainParagraph("無題之詩")}});
+  builder.Write(dir.path());
+
+  CFileList pages;
+  ASSERT_TRUE(pages.Open(dir.path(), kCorpusNameUtf16));
+  CPieceTable table;
+  std::string error;
+  ASSERT_EQ(table.Load(dir.path(), pages.GetPageCount(), error), PieceTableStatus::kLoaded) << error;
+  ASSERT_EQ(table.PieceCount(), 4u);
+  std::vector<std::string> text(4);
+  std::vector<std::set<uint32_t>> pagesOf(4);
+  std::string html, name;
+  std::vector<IndexedChar> chars;
+  for (uint32_t page = 0; page < pages.GetPageCount(); ++page) {
+    ASSERT_TRUE(pages.ReadPageAndName(page, html, name));
+    ScanIndexedText(html, CellSelector(name), chars);
+    for (const PiecePart& part : table.PartsOnPage(page)) {
+      pagesOf[part.piece].insert(page);
+      for (const IndexedChar& c : chars) {
+        if (c.position >= part.begin && c.position < part.end) AppendUtf8(c.codePoint, text[part.piece]);
+      }
+    }
+  }
+  EXPECT_EQ(text[0], "靜夜思床前明月光一作看月光");
+  EXPECT_EQ(text[1], "春曉春眠不覺曉");
+  EXPECT_EQ(text[2], "長篇" + threeHundred + "長篇（二）" + threeHundred + "長篇（三）" + threeHundred);
+  EXPECT_EQ(text[3], "無題之詩");
+  EXPECT_EQ(pagesOf[0], pagesOf[1]);
+  EXPECT_EQ(pagesOf[2].size(), 3u);
+  EXPECT_EQ(table.Title(2), "長篇");
+  EXPECT_EQ(table.Author(0), "李白");
+  EXPECT_EQ(table.Period(1), "唐");
+  EXPECT_EQ(table.Author(2), "無名氏");
+  EXPECT_EQ(table.Period(2), "");
+  EXPECT_EQ(table.Title(3), "");
 }
 
 TEST(BuilderPieces, PiecesFillPagesWithinTheirVolume) {

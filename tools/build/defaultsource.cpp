@@ -116,9 +116,29 @@ class DefaultSource {
     return files;
   }
 
+  // A work, and the period its pieces are of (empty for an anthology of
+  // many), which the piece table records.
+  void Work(const std::string& name, std::string period) {
+    m_builder.StartWork(name);
+    m_strPeriod = std::move(period);
+  }
+
   void Volume(const std::string& name) {
     m_builder.StartVolume(name);
     m_strLastAuthor.clear();
+  }
+
+  // The anthologies name a poet with the period before the name,
+  // "（唐）李白": the table takes the two apart.
+  void SetAuthor(std::string_view author, PageContent& piece) const {
+    constexpr std::string_view kOpen = "（", kClose = "）";
+    const std::size_t close = author.find(kClose);
+    if (author.starts_with(kOpen) && close != std::string_view::npos && close + kClose.size() < author.size()) {
+      piece.period = std::string(author.substr(kOpen.size(), close - kOpen.size()));
+      piece.author = std::string(author.substr(close + kClose.size()));
+      return;
+    }
+    piece.author = std::string(author);
   }
 
   // One record of a poem-like shape, as a piece.
@@ -126,6 +146,7 @@ class DefaultSource {
     if (!record.is_object()) return;
     PageContent piece;
     piece.title = FirstString(record, {"title", "chapter", "rhythmic"});
+    piece.period = m_strPeriod;
     const std::string subchapter = StringAt(record, "subchapter");
     if (!subchapter.empty()) piece.title += "・" + subchapter;
     std::vector<Paragraph>& out = piece.paragraphs;
@@ -140,6 +161,7 @@ class DefaultSource {
       AppendNotes(biography, out);
     }
     m_strLastAuthor = author;
+    SetAuthor(author, piece);
     AppendNotes(record.value("source", json()), out);
     AppendNotes(record.value("prologue", json()), out);
     for (const char* key : {"paragraphs", "content", "para"}) {
@@ -187,24 +209,24 @@ class DefaultSource {
 
   void Classics() {
     m_builder.StartCategory("經部");
-    m_builder.StartWork("詩經");
+    Work("詩經", "先秦");
     VolumesByField(Load("shijing/shijing.json"), "chapter", "section");
-    m_builder.StartWork("論語");
+    Work("論語", "先秦");
     VolumesByField(Load("lunyu/lunyu.json"), "chapter");
     for (const auto& [work, file] : {std::pair{"大學", "daxue"}, std::pair{"中庸", "zhongyong"}}) {
-      m_builder.StartWork(work);
+      Work(work, "先秦");
       Volume(work);
       AddRecord(Load(fs::path("sishuwujing") / (std::string(file) + ".json")));
     }
-    m_builder.StartWork("孟子");
+    Work("孟子", "先秦");
     VolumesByField(Load("sishuwujing/mengzi.json"), "chapter");
   }
 
   // A primer: a flat text, a list of chapters, or a list of divisions each
   // with its chapters; its abstract and preface lead its first volume.
-  void Primer(const char* work, const char* file) {
+  void Primer(const char* work, const char* file, const char* period) {
     const json root = Load(fs::path("mengxue") / file);
-    m_builder.StartWork(work);
+    Work(work, period);
     const json& content = root.contains("content") ? root["content"] : json::array();
     const bool divided = !content.empty() && content[0].is_object() && content[0].contains("content");
     if (!divided) Volume(work);
@@ -212,10 +234,10 @@ class DefaultSource {
     const auto introduce = [&] {
       if (introduced) return;
       introduced = true;
-      PageContent abstract{"提要", {}};
+      PageContent abstract{"提要", {}, "", m_strPeriod};
       AppendNotes(root.value("abstract", json()), abstract.paragraphs);
       if (!abstract.paragraphs.empty()) m_builder.AddPiece(std::move(abstract));
-      PageContent preface{"序", {}};
+      PageContent preface{"序", {}, "", m_strPeriod};
       AppendLines(root.value("preface", json()), preface.paragraphs);
       if (!preface.paragraphs.empty()) m_builder.AddPiece(std::move(preface));
     };
@@ -237,19 +259,27 @@ class DefaultSource {
 
   void Philosophers() {
     m_builder.StartCategory("子部");
-    m_builder.StartWork("三字經");
+    Work("三字經", "宋");
     Volume("傳統本");
     AddRecord(Load("mengxue/sanzijing-traditional.json"));
     Volume("新編本");
     AddRecord(Load("mengxue/sanzijing-new.json"));
-    for (const auto& [work, file] :
-         {std::pair{"百家姓", "baijiaxing.json"}, {"千字文", "qianziwen.json"}, {"弟子規", "dizigui.json"},
-          {"朱子家訓", "zhuzijiaxun.json"}, {"增廣賢文", "zengguangxianwen.json"}, {"幼學瓊林", "youxueqionglin.json"},
-          {"聲律啓蒙", "shenglvqimeng.json"}, {"文字蒙求", "wenzimengqiu.json"}, {"千家詩", "qianjiashi.json"},
-          {"唐詩三百首", "tangshisanbaishou.json"}, {"古文觀止", "guwenguanzhi.json"}}) {
-      Primer(work, file);
+    // The anthologies of many periods (千家詩, 古文觀止) name none.
+    struct PrimerFile {
+      const char* work;
+      const char* file;
+      const char* period;
+    };
+    for (const auto& [work, file, period] :
+         {PrimerFile{"百家姓", "baijiaxing.json", "宋"}, {"千字文", "qianziwen.json", "南北朝"},
+          {"弟子規", "dizigui.json", "清"}, {"朱子家訓", "zhuzijiaxun.json", "清"},
+          {"增廣賢文", "zengguangxianwen.json", "明"}, {"幼學瓊林", "youxueqionglin.json", "明"},
+          {"聲律啓蒙", "shenglvqimeng.json", "清"}, {"文字蒙求", "wenzimengqiu.json", "清"},
+          {"千家詩", "qianjiashi.json", ""}, {"唐詩三百首", "tangshisanbaishou.json", "唐"},
+          {"古文觀止", "guwenguanzhi.json", ""}}) {
+      Primer(work, file, period);
     }
-    m_builder.StartWork("幽夢影");
+    Work("幽夢影", "清");
     Volume("幽夢影");
     const json entries = Load("youmengying/youmengying.json");
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -259,9 +289,9 @@ class DefaultSource {
     }
   }
 
-  void TangSong(const char* work, const char* prefix, const char* authors) {
+  void TangSong(const char* work, const char* period, const char* prefix, const char* authors) {
     const Biographies biographies = LoadBiographies(fs::path("quantangshi") / authors, "desc");
-    m_builder.StartWork(work);
+    Work(work, period);
     int volume = 0;
     for (const fs::path& file : Files("quantangshi", prefix)) {
       Volume("第" + ChineseNumber(++volume) + "冊");
@@ -271,13 +301,13 @@ class DefaultSource {
 
   void Collections() {
     m_builder.StartCategory("集部");
-    m_builder.StartWork("楚辭");
+    Work("楚辭", "先秦");
     VolumesByField(Load("chuci/chuci.json"), "section");
-    m_builder.StartWork("曹操詩集");
+    Work("曹操詩集", "漢");
     Volume("全一卷");
     AddRecords(Load("caocaoshiji/caocao.json"));
 
-    m_builder.StartWork("御定全唐詩");
+    Work("御定全唐詩", "唐");
     for (int n = 1; n <= 900; ++n) {
       char name[16];
       std::snprintf(name, sizeof name, "%03d.json", n);
@@ -286,18 +316,18 @@ class DefaultSource {
       Volume(title.empty() ? "卷" + ChineseNumber(n) : title);
       AddRecords(records);
     }
-    TangSong("全唐詩", "poet.tang.", "authors.tang.json");
-    TangSong("全宋詩", "poet.song.", "authors.song.json");
+    TangSong("全唐詩", "唐", "poet.tang.", "authors.tang.json");
+    TangSong("全宋詩", "宋", "poet.song.", "authors.song.json");
 
     const Biographies ciAuthors = LoadBiographies("songci/author.song.json", "description");
-    m_builder.StartWork("宋詞");
+    Work("宋詞", "宋");
     int volume = 0;
     for (const fs::path& file : Files("songci", "ci.song.")) {
       Volume("第" + ChineseNumber(++volume) + "冊");
       AddRecords(Load(file), &ciAuthors);
     }
 
-    m_builder.StartWork("五代詩詞");
+    Work("五代詩詞", "五代");
     for (int juan = 0; juan <= 10; ++juan) {
       const std::string file = juan == 0    ? std::string("huajianji-0-preface.json")
                                : juan == 10 ? std::string("huajianji-x-juan.json")
@@ -307,18 +337,18 @@ class DefaultSource {
     }
     Volume("南唐二主詞");
     const json intro = Load("wudaishici/nantang/intro.json");
-    PageContent introduction{StringAt(intro, "title"), {}};
+    PageContent introduction{StringAt(intro, "title"), {}, "", m_strPeriod};
     AppendLines(intro.value("desc", json()), introduction.paragraphs);
     m_builder.AddPiece(std::move(introduction));
     const Biographies twoLords = LoadBiographies("wudaishici/nantang/authors.json", "desc");
     AddRecords(Load("wudaishici/nantang/poetrys.json"), &twoLords);
 
-    m_builder.StartWork("元曲");
+    Work("元曲", "元");
     VolumesByCount(Load("yuanqu/yuanqu.json"));
-    m_builder.StartWork("納蘭性德");
+    Work("納蘭性德", "清");
     Volume("全一卷");
     AddRecords(Load("nalanxingde/纳兰性德诗集.json"));
-    m_builder.StartWork("水墨唐詩");
+    Work("水墨唐詩", "唐");
     Volume("全一卷");
     AddRecords(Load("shuimotangshi/shuimotangshi.json"));
   }
@@ -328,6 +358,7 @@ class DefaultSource {
   Progress& m_progress;
   uint64_t m_nRead = 0;
   std::string m_strLastAuthor;
+  std::string m_strPeriod;  // of the work being read
 };
 
 }  // namespace

@@ -17,6 +17,11 @@
 // annotations. An author's biography is an annotation on the first piece
 // of each run of that author's pieces in a volume. A page holds as many
 // consecutive pieces of a volume as fit its budget (see pagelayout.h).
+// The piece table (corpus/pieceformat.h) holds each piece's title, its
+// record's author, and the period of its collection: 先秦 for the classics
+// and 楚辭, 漢 for 曹操, 唐, 宋, 五代, 元 and 清 for the collections of
+// those periods, the compilers' periods for the primers, none for the
+// anthologies of many periods (千家詩, 古文觀止).
 // Left out: rank and strains (figures, not text), quantangshi/error
 // (records the package marks as faulty), the duplicate anthologies inside
 // quantangshi and songci.

@@ -25,6 +25,12 @@ struct Paragraph {
 struct PageContent {
   std::string title;
   std::vector<Paragraph> paragraphs;
+  // For the piece table (corpus/pieceformat.h), never shown on the page
+  // itself: who wrote the piece and in which period, where the source says,
+  // and which part of a piece cut over pages this is (0 the first or only).
+  std::string author{};
+  std::string period{};
+  int part = 0;
 };
 
 // The pieces of one stored page, in reading order.

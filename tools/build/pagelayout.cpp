@@ -107,11 +107,14 @@ size_t PageLength(const PageContent& piece) {
 std::vector<PageContent> Paginate(PageContent piece, size_t budget) {
   std::vector<PageContent> pages(1);
   pages[0].title = piece.title;
+  pages[0].author = piece.author;
+  pages[0].period = piece.period;
   size_t used = CountCodePoints(piece.title);
   for (Paragraph& paragraph : piece.paragraphs) {
     const size_t length = ParagraphLength(paragraph);
     if (used + length > budget && !pages.back().paragraphs.empty()) {
-      pages.push_back({piece.title + "（" + ChineseNumber(static_cast<int>(pages.size()) + 1) + "）", {}});
+      const int part = static_cast<int>(pages.size());
+      pages.push_back({piece.title + "（" + ChineseNumber(part + 1) + "）", {}, piece.author, piece.period, part});
       used = CountCodePoints(pages.back().title);
     }
     used += length;

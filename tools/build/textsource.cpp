@@ -190,6 +190,24 @@ class TextSource {
 
 }  // namespace
 
+namespace {
+
+// "李白" or "李白 唐": the author, and after a space (U+0020 or U+3000) the
+// period.
+void SetAuthor(std::string_view line, PageContent& piece) {
+  line = Trimmed(line);
+  std::size_t space = line.find(' ');
+  std::size_t after = space + 1;
+  if (const std::size_t wide = line.find("\u3000"); wide < space) {
+    space = wide;
+    after = wide + 3;
+  }
+  piece.author = std::string(Trimmed(line.substr(0, space)));
+  piece.period = space == std::string_view::npos ? std::string() : std::string(Trimmed(line.substr(after)));
+}
+
+}  // namespace
+
 std::vector<PageContent> ParseVolumeText(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<PageContent> pieces;
@@ -201,6 +219,10 @@ std::vector<PageContent> ParseVolumeText(std::string_view text) {
       continue;
     }
     if (pieces.empty()) pieces.emplace_back();
+    if (line.front() == '@') {
+      SetAuthor(line.substr(1), pieces.back());
+      continue;
+    }
     pieces.back().paragraphs.push_back({SplitInlineNotes(line)});
   }
   // A bare "#" that no line follows would leave an empty line on the page.

@@ -17,6 +17,9 @@
 // starting with "#" is a heading: it starts a piece (a poem, a chapter)
 // titled by the rest of the line, or without a title when nothing follows
 // the "#"; the lines before the first heading are a piece without a title.
+// A line starting with "@" names the author of the piece it stands in,
+// and after a space its period, "@李白 唐"; it goes to the piece table
+// (corpus/pieceformat.h), not onto the page, and a later one replaces it.
 // A piece with neither title nor text is left out. Text in
 // brackets, "（…）" or "(…)", nesting allowed, is annotation, the rest main
 // text; a line wholly in brackets is an annotation paragraph. Pieces are

@@ -53,6 +53,34 @@ TEST(VolumeText, LinesHeadingsAndAnnotations) {
   }
 }
 
+// "@" lines name a piece's author and period for the piece table; they are
+// not text of the page.
+TEST(VolumeText, AuthorLines) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> pieces;
+    std::vector<std::pair<std::string, std::string>> authors;
+  };
+  const Case cases[] = {
+      {"# 靜夜思\n@李白 唐\n床前明月光", {"靜夜思|床前明月光"}, {{"李白", "唐"}}},
+      {"# 登高\n@杜甫\n風急天高", {"登高|風急天高"}, {{"杜甫", ""}}},
+      {"# 春曉\n@　孟浩然　唐 \n春眠", {"春曉|春眠"}, {{"孟浩然", "唐"}}},
+      // Before any heading it names the untitled piece that begins there;
+      // a later line replaces an earlier one.
+      {"@無名氏\n文\n# 題\n@甲\n@乙 宋\n字", {"|文", "題|字"}, {{"無名氏", ""}, {"乙", "宋"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> pieces;
+    std::vector<std::pair<std::string, std::string>> authors;
+    for (const PageContent& piece : ParseVolumeText(c.text)) {
+      pieces.push_back(Spelled(piece));
+      authors.emplace_back(piece.author, piece.period);
+    }
+    EXPECT_EQ(pieces, c.pieces) << c.text;
+    EXPECT_EQ(authors, c.authors) << c.text;
+  }
+}
+
 TEST(VolumeText, NamesInNaturalOrder) {
   const std::pair<const char*, const char*> ordered[] = {
       {"2 卷", "10 卷"}, {"卷2", "卷10"}, {"a", "b"}, {"a", "a1"}, {"09", "10"}, {"卷一", "卷二"}};
