@@ -10,6 +10,7 @@
 
 #include "base/unicode.h"
 #include "corpus/catalogueformat.h"
+#include "writer/piecewriter.h"
 #include "engine/indexformat.h"
 #include "engine/ngramtable.h"
 #include "engine/variants.h"
@@ -191,6 +192,18 @@ void BookmarkSeeds() {
   Seed("bookmarks", "cut-short", FuzzInputBuilder().Rest(text.substr(0, text.size() - 7)));
 }
 
+void PieceTableSeeds() {
+  codexa::writer::PieceTableWriter writer;
+  const uint32_t night = writer.AddPiece("靜夜思", "李白", "唐");
+  const uint32_t dawn = writer.AddPiece("春曉", "孟浩然", "唐");
+  writer.AddPart({0, 0, 20, night});
+  writer.AddPart({0, 1020, 1040, dawn});
+  writer.AddPart({1, 0, 10, dawn});
+  FuzzInputBuilder positions;
+  for (uint32_t position : {0u, 19u, 20u, 1030u, 1040u, 5u}) positions.U32(position);
+  Seed("piecetable", "two-pieces", FuzzInputBuilder().U32(3).Chunk(positions.bytes()).Rest(writer.Encode(3)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,5 +220,6 @@ int main(int argc, char** argv) {
   QuerySeeds();
   NgramTableSeeds();
   BookmarkSeeds();
+  PieceTableSeeds();
   return 0;
 }
