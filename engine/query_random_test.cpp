@@ -68,6 +68,16 @@ std::vector<std::vector<Term>> Segments(const std::u32string& keyword) {
   return segments;
 }
 
+// Whether the segment matches `text` with keyword position 0 at text
+// position s.
+bool Occurs(const std::vector<Term>& segment, const std::u32string& text, int s, bool variants) {
+  for (const Term& term : segment) {
+    const int at = s + term.position;
+    if (at < 0 || at >= static_cast<int>(text.size()) || !Matches(term.character, text[at], variants)) return false;
+  }
+  return true;
+}
+
 // The number of matches of `keyword` in `text` (the page's indexed
 // characters) by the stated meaning: inside a segment every character and
 // every "?" takes one position; between segments, the first character after
@@ -80,13 +90,7 @@ uint32_t BruteCount(const std::u32string& keyword, const std::u32string& text, b
   // s: the text position that keyword position 0 would take.
   const int lowest = -segments.back().back().position;
   const int highest = static_cast<int>(text.size());
-  const auto occurs = [&](const std::vector<Term>& segment, int s) {
-    for (const Term& term : segment) {
-      const int at = s + term.position;
-      if (at < 0 || at >= highest || !Matches(term.character, text[at], variants)) return false;
-    }
-    return true;
-  };
+  const auto occurs = [&](const std::vector<Term>& segment, int s) { return Occurs(segment, text, s, variants); };
   const size_t span = static_cast<size_t>(highest - lowest + 1);
   std::vector<bool> completable(span, false);
   for (size_t k = segments.size(); k-- > 0;) {
@@ -123,13 +127,7 @@ std::vector<std::pair<int, int>> BruteIntervals(const std::u32string& keyword, c
   if (segments.empty()) return {};
   const int lowest = -segments.back().back().position;
   const int highest = static_cast<int>(text.size());
-  const auto occurs = [&](const std::vector<Term>& segment, int s) {
-    for (const Term& term : segment) {
-      const int at = s + term.position;
-      if (at < 0 || at >= highest || !Matches(term.character, text[at], variants)) return false;
-    }
-    return true;
-  };
+  const auto occurs = [&](const std::vector<Term>& segment, int s) { return Occurs(segment, text, s, variants); };
   constexpr int kNone = INT32_MAX;
   const size_t span = static_cast<size_t>(highest - lowest + 1);
   // The earliest end of a completion from segment k placed at s.
