@@ -65,30 +65,46 @@ void AppendStretchMatches(std::u32string_view text, const NearKeyword& keyword, 
   // ranges from what the keyword puts between them ("?" each take one) to
   // 300 more.
   const auto leastDistance = [&](size_t k) { return segments[k + 1].front().position - segments[k].back().position; };
-  // earliest[k][x]: the first start at or after x from which segments k,
-  // k + 1, ... all match in turn; kNone when there is none. Resolved from
-  // the last segment back, so that a start counts only with a completion.
-  std::vector<std::vector<uint32_t>> earliest(segments.size(), std::vector<uint32_t>(length + 1, kNone));
+  // completable[k][x]: whether segments k, k + 1, ... all match in turn
+  // from a start of segment k at x. Resolved from the last segment back, so
+  // that a start counts only with a completion; one bit a place, as a long
+  // keyword may have many segments.
+  std::vector<std::vector<bool>> completable(segments.size(), std::vector<bool>(length, false));
+  // The first completable start of segment k at or after `from` and at
+  // most 300 further, or kNone.
+  const auto firstCompletable = [&](size_t k, size_t from) {
+    for (size_t at = from; at < length && at - from <= kMaxGap; ++at) {
+      if (completable[k][at]) return static_cast<uint32_t>(at);
+    }
+    return kNone;
+  };
   for (size_t k = segments.size(); k-- > 0;) {
+    // The first completable start of segment k + 1 at or after each place,
+    // kept while the places go down: found for every start in one pass.
+    uint32_t nextCompletable = kNone;
+    size_t scanned = length;
     for (size_t start = length; start-- > 0;) {
       bool completes = OccursAt(text, segments[k], start);
-      if (completes && k + 1 < segments.size()) {
+      if (k + 1 < segments.size()) {
         const size_t from = start + SpanOf(segments[k]) + leastDistance(k);
-        const uint32_t next = earliest[k + 1][std::min(from, length)];
-        completes = next != kNone && next - from <= kMaxGap;
+        for (; scanned > from; --scanned) {
+          if (completable[k + 1][scanned - 1]) nextCompletable = static_cast<uint32_t>(scanned - 1);
+        }
+        completes = completes && nextCompletable != kNone && nextCompletable - from <= kMaxGap;
       }
-      earliest[k][start] = completes ? static_cast<uint32_t>(start) : earliest[k][start + 1];
+      completable[k][start] = completes;
     }
   }
   // From each start, every later segment at its earliest completable place:
   // that completion ends first.
-  for (uint32_t start = earliest[0][0]; start != kNone; start = earliest[0][start + 1]) {
+  for (size_t start = 0; start < length; ++start) {
+    if (!completable[0][start]) continue;
     size_t end = start + SpanOf(segments[0]);
     for (size_t k = 0; k + 1 < segments.size() && end != kNone; ++k) {
-      const uint32_t next = earliest[k + 1][std::min<size_t>(end + leastDistance(k), length)];
+      const uint32_t next = firstCompletable(k + 1, end + leastDistance(k));
       end = next == kNone ? kNone : next + SpanOf(segments[k + 1]);
     }
-    if (end != kNone) matches.push_back({base + start, static_cast<uint32_t>(base + end)});
+    if (end != kNone) matches.push_back({static_cast<uint32_t>(base + start), static_cast<uint32_t>(base + end)});
   }
 }
 
