@@ -352,6 +352,11 @@ std::array<QRect, 3> CLeftForm::TargetButtonPlaces() const {
   return places;
 }
 
+int CLeftForm::NearRowWidth() const {
+  return m_pNearBox->sizeHint().width() + kOptionGap + PlacedWidth(m_pNearSpin, kNearSpinWidth) + kOptionGap +
+         m_pNearLabel->sizeHint().width();
+}
+
 int CLeftForm::MinimumLayoutWidth() const {
   // The narrowest form at which the search tab's controls all keep their
   // whole text and none covers another; the contents tab's tree only
@@ -365,8 +370,7 @@ int CLeftForm::MinimumLayoutWidth() const {
       kModeAndX + andWidth + kOptionGap + orFromRight,
       m_pPrompt->sizeHint().width() + 10,
       m_pVariantBox->sizeHint().width() + 15,
-      kNearX + m_pNearBox->sizeHint().width() + kOptionGap + kNearSpinWidth + kOptionGap +
-          m_pNearLabel->sizeHint().width() + 15,
+      5 + NearRowWidth() + 15,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
       m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
@@ -388,11 +392,15 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pExcludeBox->setGeometry(excludeX, 75, w - 55 - excludeX, 25);
   m_pLine->setGeometry(4, 75 + kExcludeRow, w - 8, 1);
   m_pVariantBox->setGeometry(5, 80 + kExcludeRow, w - 15, 15);
+  // At its place when the pane is wide enough, else as far right as the
+  // pane lets it stand whole.
+  const int nearX = std::max(5, std::min(kNearX, w - 15 - NearRowWidth()));
   const int nearBoxWidth = m_pNearBox->sizeHint().width();
-  m_pNearBox->setGeometry(kNearX, kOptionRowY, nearBoxWidth, kOptionHeight);
-  const int nearSpinX = kNearX + nearBoxWidth + kOptionGap;
-  m_pNearSpin->setGeometry(nearSpinX, kOptionRowY, kNearSpinWidth, kOptionHeight);
-  m_pNearLabel->setGeometry(nearSpinX + kNearSpinWidth + kOptionGap, kOptionRowY, m_pNearLabel->sizeHint().width(),
+  m_pNearBox->setGeometry(nearX, kOptionRowY, nearBoxWidth, kOptionHeight);
+  const int nearSpinX = nearX + nearBoxWidth + kOptionGap;
+  const int nearSpinWidth = PlacedWidth(m_pNearSpin, kNearSpinWidth);
+  m_pNearSpin->setGeometry(nearSpinX, kOptionRowY, nearSpinWidth, kOptionHeight);
+  m_pNearLabel->setGeometry(nearSpinX + nearSpinWidth + kOptionGap, kOptionRowY, m_pNearLabel->sizeHint().width(),
                             kOptionHeight);
   m_pModeGroup->setGeometry(5, 100 + kExcludeRow + kOptionRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);

@@ -261,6 +261,8 @@ class CLeftForm : public QWidget {
   // 近接 goes with AND only: its box is enabled in AND mode, its width
   // while the box is ticked.
   void UpdateNearControls();
+  // The width of the 近接 box, its width's box and 字以内 side by side.
+  int NearRowWidth() const;
   // The width 近接 asks for, 0 when it is off.
   int ChosenNearWindow() const;
   void ShowPager(bool show);

@@ -792,6 +792,12 @@ class LeftFormTest : public QObject {
   void proximityCountsWindowsAndIsAndsOnly() {
     form()->SelectTab(CLeftForm::Tab::kSearch);
     QVERIFY(form()->nearBox()->isVisible());
+    // Whole and inside the pane at its narrowest too.
+    m_pWindow->setSizes({100, 900});
+    for (QWidget* control : std::initializer_list<QWidget*>{form()->nearBox(), form()->nearSpin()}) {
+      QVERIFY(control->width() >= control->sizeHint().width());
+      QVERIFY(form()->rect().contains(control->geometry()));
+    }
     QVERIFY(form()->nearBox()->geometry().top() > form()->variantBox()->geometry().bottom());
     QVERIFY(form()->modeButton(SearchMode::kAnd)->geometry().top() > form()->nearSpin()->geometry().bottom());
     QVERIFY(!form()->nearSpin()->geometry().intersects(form()->nearBox()->geometry()));
