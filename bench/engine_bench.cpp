@@ -6,6 +6,7 @@
 // share of this machine's memcpy bandwidth measured in the same run.
 //
 //   engine_bench [pages] [repetitions]
+//   engine_bench --corpus DIR [repetitions]   AND beside NEAR on a built corpus
 
 #include <algorithm>
 #include <chrono>
@@ -64,20 +65,74 @@ struct Query {
   std::u32string text;
   bool isAnd;
   std::u32string excluded = {};  // searched through the query value when set
+  int nearWindow = 0;            // so is a proximity width
 };
 
 // Runs `query` once: the plain ones through SearchAnd and SearchOr, the
-// ones with excluded keywords through the query value, whose keywords were
+// ones with excluded keywords or a proximity width through the query value, whose keywords were
 // read beforehand (as the search run reads them before it searches).
 void RunQuery(CIndex& index, const Query& query, const SearchQuery& value, bool variants) {
-  if (!query.excluded.empty()) return index.Search(value);
+  if (!query.excluded.empty() || query.nearWindow != 0) return index.Search(value);
   std::u16string text = codexa::writer::Utf32ToUtf16(query.text);
   query.isAnd ? index.SearchAnd(text, variants) : index.SearchOr(text, variants);
+}
+
+void PrintHeader() {
+  std::printf("%-28s %-8s %9s %9s %8s %11s %9s %8s\n", "query", "variants", "wall ms", "cpu ms", "pages",
+              "list bytes", "MB/s", "memcpy%");
+}
+
+// Runs `run` `repetitions` times and prints its row: the median wall and
+// CPU time, the pages of the result, the list bytes read and their rate.
+template <class Run>
+void TimeRow(CIndex& index, const char* label, bool variants, int repetitions, double memcpyRate, Run&& run) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < repetitions; ++i) {
+    const auto start = Clock::now();
+    const double cpuStart = ThreadSeconds();
+    run();
+    cpu.push_back(ThreadSeconds() - cpuStart);
+    wall.push_back(Seconds(Clock::now() - start));
+  }
+  const uint64_t bytes = CIndexTesting::ListBytesRead(index);
+  const double rate = bytes / Median(cpu);
+  std::printf("%-28s %-8s %9.3f %9.3f %8u %11llu %9.1f %7.1f%%\n", label, variants ? "on" : "off",
+              Median(wall) * 1e3, Median(cpu) * 1e3, index.GetResultCount(), static_cast<unsigned long long>(bytes),
+              rate / 1e6, 100 * rate / memcpyRate);
+}
+
+// With --corpus DIR: AND and proximity of keyword pairs on a built corpus
+// (the default one, say), each NEAR row beside its AND.
+int BenchCorpus(const char* directory, int repetitions) {
+  CIndex index;
+  if (!index.Open(directory, kCorpusNameUtf16, SearchTarget::kFullText)) {
+    std::fprintf(stderr, "cannot open the corpus in %s\n", directory);
+    return 1;
+  }
+  const double memcpyRate = MemcpyBandwidth();
+  struct Pair {
+    const char* label;
+    std::u16string text;
+  };
+  const Pair pairs[] = {{"明月 故鄉", u"明月 故鄉"}, {"春風 花", u"春風 花"}, {"天 人", u"天 人"}, {"白雲 山", u"白雲 山"}};
+  PrintHeader();
+  for (const Pair& pair : pairs) {
+    for (const int width : {0, 10, 300}) {
+      SearchQuery value = ParseQuery(pair.text);
+      value.nearWindow = width;
+      const std::string label = std::string(width == 0 ? "AND " : "NEAR " + std::to_string(width) + " ") + pair.label;
+      TimeRow(index, label.c_str(), true, repetitions, memcpyRate, [&] { index.Search(value); });
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--corpus") == 0) {
+    return BenchCorpus(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 15);
+  }
   const uint32_t pageCount = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 50000;
   const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
 
@@ -133,27 +188,19 @@ int main(int argc, char** argv) {
       // Exclusion: set beside the AND of the same two keywords above.
       {"NOT of two keywords", c0 + c1, true, c2 + c3},
       {"NOT, common and rare", c0 + c1, true, rarePair},
+      // Proximity: set beside the AND of the same two keywords above.
+      {"NEAR 10 of two keywords", c0 + c1 + U" " + c2 + c3, true, U"", 10},
+      {"NEAR 300 of two keywords", c0 + c1 + U" " + c2 + c3, true, U"", 300},
+      {"NEAR 10, common and rare", c0 + c1 + U" " + rarePair, true, U"", 10},
   };
-  std::printf("%-28s %-8s %9s %9s %8s %11s %9s %8s\n", "query", "variants", "wall ms", "cpu ms", "pages",
-              "list bytes", "MB/s", "memcpy%");
+  PrintHeader();
   for (const Query& query : queries) {
     for (const bool variants : {false, true}) {
-      std::vector<double> wall, cpu;
       SearchQuery value = ParseQuery(codexa::writer::Utf32ToUtf16(query.text),
                                      query.isAnd ? SearchMode::kAnd : SearchMode::kOr, DisplayCode::kFullText, variants);
       value.Exclude(codexa::writer::Utf32ToUtf16(query.excluded));
-      for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        const double cpuStart = ThreadSeconds();
-        RunQuery(index, query, value, variants);
-        cpu.push_back(ThreadSeconds() - cpuStart);
-        wall.push_back(Seconds(Clock::now() - start));
-      }
-      const uint64_t bytes = CIndexTesting::ListBytesRead(index);
-      const double rate = bytes / Median(cpu);
-      std::printf("%-28s %-8s %9.3f %9.3f %8u %11llu %9.1f %7.1f%%\n", query.label, variants ? "on" : "off",
-                  Median(wall) * 1e3, Median(cpu) * 1e3, index.GetResultCount(),
-                  static_cast<unsigned long long>(bytes), rate / 1e6, 100 * rate / memcpyRate);
+      value.nearWindow = query.nearWindow;
+      TimeRow(index, query.label, variants, repetitions, memcpyRate, [&] { RunQuery(index, query, value, variants); });
     }
   }
   return 0;

@@ -72,7 +72,7 @@ Pattern CompileAtoms(const std::vector<KeywordAtom>& atoms) {
   return pattern;
 }
 
-Pattern CompileKeyword(const QueryKeyword& keyword) {
+std::vector<KeywordAtom> KeywordAtoms(const QueryKeyword& keyword) {
   std::vector<KeywordAtom> atoms;
   atoms.reserve(keyword.atoms.size());
   for (const QueryAtom& atom : keyword.atoms) {
@@ -82,8 +82,10 @@ Pattern CompileKeyword(const QueryKeyword& keyword) {
     else
       compiled.wildcard = atom.kind == AtomKind::kAnyOne ? '?' : '*';
   }
-  return CompileAtoms(atoms);
+  return atoms;
 }
+
+Pattern CompileKeyword(const QueryKeyword& keyword) { return CompileAtoms(KeywordAtoms(keyword)); }
 
 Pattern CompilePattern(std::string_view keyword) {
   std::u16string text;
@@ -171,6 +173,8 @@ class PieceFinder {
   Occurrence m_cache{0, 0};
 };
 
+}  // namespace
+
 void AppendAnchor(int& counter, std::string& out) {
   // Written whole: numbers of five digits and more must still be found by
   // the navigation fragment of the same number.
@@ -180,6 +184,8 @@ void AppendAnchor(int& counter, std::string& out) {
   out.append(number, static_cast<size_t>(length));
   out += kAnchorTail;
 }
+
+namespace {
 
 void AppendHighlighted(std::string_view text, int& counter, bool anchorFirst, std::string& out) {
   if (anchorFirst) AppendAnchor(counter, out);

@@ -62,6 +62,9 @@ inline constexpr std::string_view kHighlightClose = "</b>";
 inline constexpr std::string_view kAnchorHead = "<a name=\"";
 inline constexpr std::string_view kAnchorTail = "\"></a>";
 
+// The atoms of a keyword of a query, each character with its one spelling.
+std::vector<KeywordAtom> KeywordAtoms(const QueryKeyword& keyword);
+
 // Compiles a keyword of a query. Empty segments (two '*' in a row, a
 // leading or trailing '*') add nothing, '?' at either end of a segment is
 // dropped, and a keyword made only of wildcards yields an empty pattern.
@@ -72,6 +75,9 @@ Pattern CompileKeyword(const QueryKeyword& keyword);
 Pattern CompilePattern(std::string_view keyword);
 // The same rules over a keyword given as atoms.
 Pattern CompileAtoms(const std::vector<KeywordAtom>& atoms);
+
+// Appends the anchor numbered `counter` and advances it.
+void AppendAnchor(int& counter, std::string& out);
 
 // Returns `run` with every match of `keyword` marked; `counter` numbers
 // the anchors ("<a name="0000"></a>" and so on) and is advanced by one per

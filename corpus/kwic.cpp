@@ -207,3 +207,24 @@ std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_vie
   }
   return lines;
 }
+
+std::vector<KwicLine> PageWindows(std::string_view pageText, std::string_view storedName,
+                                  const std::vector<NearKeyword>& keywords, uint32_t width, DisplayCode displayCode,
+                                  std::size_t context) {
+  std::vector<HTMLNode> nodes;
+  SplitPage(pageText, nodes);
+  std::vector<FilterItem> runs;
+  SplitRuns(nodes[static_cast<std::size_t>(CellSelector(storedName)) + 1].text, runs);
+  std::vector<KwicLine> lines;
+  std::vector<RunWindow> windows;
+  for (const FilterItem& run : runs) {
+    if (!MarksRun(displayCode, run.kind)) continue;
+    FindRunWindows(run.text, keywords, width, windows);
+    for (const RunWindow& window : windows) {
+      lines.push_back(LineOf(run.text, window.whole, context));
+      // One anchor per window, in page order.
+      lines.back().anchor = static_cast<int>(lines.size()) - 1;
+    }
+  }
+  return lines;
+}

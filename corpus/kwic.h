@@ -18,6 +18,7 @@
 
 #include "corpus/displaycode.h"
 #include "corpus/hitmark.h"
+#include "corpus/nearmark.h"
 
 // One occurrence, UTF-8: up to the asked number of characters before and
 // after it, and the matched text itself ('*' and '?' stretches included,
@@ -43,5 +44,14 @@ struct KwicLine {
 std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
                                       const std::vector<Pattern>& patterns, DisplayCode displayCode,
                                       std::size_t context);
+
+// With proximity: one line per window of `width` characters of `keywords`
+// (corpus/nearmark.h), the window's text, from its first mark to its last,
+// as the hit, and the window's anchor. A concordance reads a window as the
+// unit it counts, so a line never repeats a window's other keywords as
+// lines of their own.
+std::vector<KwicLine> PageWindows(std::string_view pageText, std::string_view storedName,
+                                  const std::vector<NearKeyword>& keywords, uint32_t width, DisplayCode displayCode,
+                                  std::size_t context);
 
 #endif  // CODEXA_CORPUS_KWIC_H_

@@ -1,6 +1,9 @@
 #include "corpus/query.h"
 
+#include <charconv>
+
 #include "base/unicode.h"
+#include "corpus/nearwindow.h"
 
 namespace {
 
@@ -74,23 +77,43 @@ std::u16string SearchQuery::EngineText() const {
   return spelled;
 }
 
+uint32_t SearchQuery::NearWidth() const {
+  const bool valid = nearWindow >= kMinNearWindow && nearWindow <= kMaxNearWindow;
+  return mode == SearchMode::kAnd && valid ? static_cast<uint32_t>(nearWindow) : 0;
+}
+
 SearchQuery ParseQuery(std::u16string_view text, SearchMode mode, DisplayCode target, bool variants) {
-  return SearchQuery{std::u16string(text), ParseKeywords(text), mode, target, variants, {}, {}};
+  return SearchQuery{std::u16string(text), ParseKeywords(text), mode, target, variants, {}, {}, 0};
 }
 
 namespace {
 
 constexpr std::string_view kExcludedField = "not=";
+constexpr std::string_view kNearField = "near=";
+
+// A width of near=N: decimal digits only, 1 to 300; `width` is left as it
+// was when they do not read.
+bool ReadNearWidth(std::string_view digits, int& width) {
+  const char* end = digits.data() + digits.size();
+  int value = 0;
+  const auto [stop, failure] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || digits.front() == '-' || failure != std::errc() || stop != end) return false;
+  if (value < kMinNearWindow || value > kMaxNearWindow) return false;
+  width = value;
+  return true;
+}
 
 }  // namespace
 
 std::vector<std::string> OptionFields(const SearchQuery& query) {
   std::vector<std::string> fields;
   if (!query.excluded.empty()) fields.push_back(std::string(kExcludedField) + ToUtf8(query.excludedText));
+  if (query.nearWindow != 0) fields.push_back(std::string(kNearField) + std::to_string(query.nearWindow));
   return fields;
 }
 
 bool ReadOptionField(std::string_view field, SearchQuery& query) {
+  if (field.starts_with(kNearField)) return ReadNearWidth(field.substr(kNearField.size()), query.nearWindow);
   if (!field.starts_with(kExcludedField)) return false;
   std::u16string excluded;
   if (!Utf8ToUtf16(field.substr(kExcludedField.size()), excluded)) return false;

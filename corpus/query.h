@@ -30,6 +30,17 @@
 // of them (with the same wildcards, target and folding as the keywords)
 // drops out of the result; they are neither counted nor marked.
 //
+// Proximity (近接, corpus/nearwindow.h). With a width N of 1 to 300 in AND
+// mode, a page counts only where every keyword matches inside one window
+// of N characters, counted as the index counts positions: every character
+// of the cell, punctuation included, takes one, and a window never crosses
+// a paragraph or an annotation's boundary. The page's hits are its
+// windows, found left to right without overlapping; the renderer marks the
+// matches inside each window, one anchor per window. With one keyword a
+// window is one match of it no longer than N. Wildcards and folding work as
+// without proximity; excluded keywords drop pages after the windows are
+// counted. OR mode has no windows: the width is then ignored (NearWidth).
+//
 // Mode, target and folding. AND finds pages holding every keyword, OR pages
 // holding any; the target is the display code of the text searched (full
 // text, main text, annotations), and the marks are made in its runs only;
@@ -44,12 +55,14 @@
 // it always was (OptionFields):
 //
 //   not=KEYWORDS   the excluded keywords as typed; never empty
+//   near=N         the proximity width, a decimal from 1 to 300
 //
 // A field of another name, or a value that does not read, makes the search
 // unreadable.
 #ifndef CODEXA_CORPUS_QUERY_H_
 #define CODEXA_CORPUS_QUERY_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +120,8 @@ struct SearchQuery {
   // The excluded keywords as typed, and as read.
   std::u16string excludedText;
   std::vector<QueryKeyword> excluded;
+  // The proximity width (近接): 0 off, else 1 to 300.
+  int nearWindow = 0;
 
   // Sets the excluded keywords to those of `text`; answers the query.
   SearchQuery& Exclude(std::u16string_view text);
@@ -116,10 +131,14 @@ struct SearchQuery {
   // bookmark's name shows.
   std::u16string EngineText() const;
 
+  // The width of the windows this query counts: nearWindow in AND mode
+  // when it lies from 1 to 300, else 0 (no windows).
+  uint32_t NearWidth() const;
+
   // The keywords follow from the text.
   bool operator==(const SearchQuery& other) const {
     return text == other.text && mode == other.mode && target == other.target && variants == other.variants &&
-           excludedText == other.excludedText;
+           excludedText == other.excludedText && nearWindow == other.nearWindow;
   }
 };
 

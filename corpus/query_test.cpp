@@ -79,4 +79,28 @@ TEST(SearchQuery, EngineTextSpellsEverySpaceIdeographic) {
   EXPECT_FALSE(query == ParseQuery(u"明月 故鄉\u3000風", SearchMode::kAnd, DisplayCode::kMainText, false));
 }
 
+TEST(SearchQuery, NearWidthKeptAsAFieldOnlyWhenSetAndReadOnlyFromOneTo300) {
+  SearchQuery query = ParseQuery(u"明月 故鄉");
+  EXPECT_TRUE(OptionFields(query).empty());
+  EXPECT_EQ(query.NearWidth(), 0u);
+  query.nearWindow = 12;
+  EXPECT_EQ(query.NearWidth(), 12u);
+  EXPECT_EQ(OptionFields(query), std::vector<std::string>{"near=12"});
+  EXPECT_FALSE(query == ParseQuery(u"明月 故鄉"));
+  SearchQuery read = ParseQuery(u"明月 故鄉");
+  for (const std::string_view field : {"near=1", "near=300", "near=12"}) EXPECT_TRUE(ReadOptionField(field, read)) << field;
+  EXPECT_EQ(read, query);
+  for (const std::string_view field : {"near=", "near=0", "near=301", "near=-5", "near=+5", "near=5x", "near= 5",
+                                       "near=99999999999", "near"}) {
+    EXPECT_FALSE(ReadOptionField(field, read)) << field;
+    EXPECT_EQ(read.nearWindow, 12) << field;
+  }
+  // OR has no windows; a width the field could not hold is none either.
+  query.mode = SearchMode::kOr;
+  EXPECT_EQ(query.NearWidth(), 0u);
+  query.mode = SearchMode::kAnd;
+  query.nearWindow = 301;
+  EXPECT_EQ(query.NearWidth(), 0u);
+}
+
 }  // namespace

@@ -33,7 +33,10 @@ bool MarksRun(DisplayCode displayCode, RunKind kind) {
 
 namespace {
 
-std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode displayCode, int& counter) {
+// The cell with each run that the display code marks written by
+// `markRun(run, out)`, the others as they are.
+template <class MarkRunFn>
+std::string MarkCell(std::string_view cell, DisplayCode displayCode, MarkRunFn markRun) {
   std::string marked;
   const int code = static_cast<int>(displayCode);
   if (code < 0 || code > 2) return marked;
@@ -43,7 +46,7 @@ std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode 
   for (const FilterItem& run : runs) {
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationOpen;
     if (MarksRun(displayCode, run.kind))
-      MarkRun(run.text, pattern, counter, marked);
+      markRun(run.text, marked);
     else
       marked += run.text;
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationClose;
@@ -51,14 +54,15 @@ std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode 
   return marked;
 }
 
-}  // namespace
-
-void RenderKeyword(std::string_view pageText, std::string& output, const Pattern& pattern, int selector,
-                   DisplayCode displayCode, int& counter) {
+// Appends the page frame around the title and cells of `pageText`, the
+// selected cell marked by `markRun`.
+template <class MarkRunFn>
+void RenderCell(std::string_view pageText, std::string& output, int selector, DisplayCode displayCode,
+                MarkRunFn markRun) {
   std::vector<HTMLNode> nodes;
   SplitPage(pageText, nodes);
   HTMLNode& cell = nodes[static_cast<size_t>(selector) + 1];
-  cell.text = MarkCell(cell.text, pattern, displayCode, counter);
+  cell.text = MarkCell(cell.text, displayCode, markRun);
   output.reserve(output.size() + pageText.size() + 1024);
   output += kFrameHead;
   output += nodes[0].text;
@@ -67,6 +71,14 @@ void RenderKeyword(std::string_view pageText, std::string& output, const Pattern
   output += kFrameMiddle;
   output += nodes[2].text;
   output += kFrameTail;
+}
+
+}  // namespace
+
+void RenderKeyword(std::string_view pageText, std::string& output, const Pattern& pattern, int selector,
+                   DisplayCode displayCode, int& counter) {
+  RenderCell(pageText, output, selector, displayCode,
+             [&](std::string_view run, std::string& out) { MarkRun(run, pattern, counter, out); });
 }
 
 void RenderKeyword(std::string_view pageText, std::string& output, std::string_view keyword, int selector,
@@ -87,6 +99,18 @@ int RenderPatterns(std::string_view pageText, std::string_view storedName, const
     page.swap(rendered);
   }
   output = std::move(page);
+  return counter;
+}
+
+int RenderNear(std::string_view pageText, std::string_view storedName, const std::vector<NearKeyword>& keywords,
+               uint32_t width, DisplayCode displayCode, std::string& output) {
+  output.clear();
+  int counter = 0;
+  std::vector<RunWindow> windows;
+  RenderCell(pageText, output, CellSelector(storedName), displayCode, [&](std::string_view run, std::string& out) {
+    FindRunWindows(run, keywords, width, windows);
+    MarkRunWindows(run, windows, counter, out);
+  });
   return counter;
 }
 

@@ -11,6 +11,7 @@
 
 #include "corpus/displaycode.h"
 #include "corpus/hitmark.h"
+#include "corpus/nearmark.h"
 #include "corpus/pagesplit.h"
 #include "corpus/query.h"
 
@@ -54,5 +55,11 @@ void RenderKeyword(std::string_view pageText, std::string& output, std::string_v
 // untouched.
 int RenderPatterns(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
                    DisplayCode displayCode, std::string& output);
+
+// The page with the windows of `width` characters of `keywords` marked
+// (corpus/nearmark.h) in the runs the display code marks, in `output`.
+// Returns the number of anchors written: one per window.
+int RenderNear(std::string_view pageText, std::string_view storedName, const std::vector<NearKeyword>& keywords,
+               uint32_t width, DisplayCode displayCode, std::string& output);
 
 #endif  // CODEXA_CORPUS_RENDER_H_

@@ -51,8 +51,9 @@ class CIndex {
   // Whether no keyword holds a character below U+0100: the engine's rule
   // for a query it takes.
   static bool Accepts(const std::vector<QueryKeyword>& keywords);
-  // Evaluates the keywords of `query` by its mode and folding, drops the
-  // pages that hold an excluded keyword, and leaves the result in the page
+  // Evaluates the keywords of `query` by its mode and folding, keeps the
+  // windows of its proximity width as the pages' hits (corpus/query.h),
+  // drops the pages that hold an excluded keyword, and leaves the result in the page
   // and count arrays; a query without keywords, or one the engine does not
   // take (its excluded keywords included), leaves them as they were. On a
   // closed index the result is empty.
@@ -95,6 +96,7 @@ class CIndex {
   void EvaluateAnd(const std::vector<QueryKeyword>& keywords, bool variants);
   void EvaluateOr(const std::vector<QueryKeyword>& keywords, bool variants);
   void ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants);
+  void KeepNearWindows(const std::vector<QueryKeyword>& keywords, bool variants, uint32_t width);
 
   // Made once with the object, so that neither Open nor a search allocates
   // for it.

@@ -49,6 +49,7 @@
 #include <utility>
 
 #include "base/unicode.h"
+#include "corpus/nearwindow.h"
 #include "engine/codeconverter.h"
 #include "engine/hitcombine.h"
 #include "engine/index.h"
@@ -56,9 +57,6 @@
 
 namespace {
 
-// The index counts the full-width question mark as a "?" (the renderer
-// marks it as the character it is).
-constexpr char32_t kFullWidthAnyOne = 0xFF1F;
 // The most characters a "*" may stand for.
 constexpr uint64_t kMaxGap = 300;
 
@@ -175,15 +173,63 @@ class PageMatcher {
     });
     while (--segment > 0 && !m_completable.empty()) {
       m_earlier.clear();
-      ForEachFitting(Begin(pattern, segment), End(pattern, segment), [this](uint64_t alignment) {
+      ForEachFitting(Begin(pattern, segment), End(pattern, segment), m_completable, [this](uint64_t alignment) {
         m_earlier.push_back(alignment);
         return true;
       });
       m_completable.swap(m_earlier);
     }
     if (m_completable.empty()) return 0;
-    ForEachFitting(Begin(pattern, 0), End(pattern, 0), countOne);
+    ForEachFitting(Begin(pattern, 0), End(pattern, 0), m_completable, countOne);
     return count;
+  }
+
+  // Replaces `intervals` with the matches of the pattern on the page that
+  // all its terms are on, as proximity takes them (corpus/nearwindow.h):
+  // for every alignment of the first segment that can be completed, the
+  // positions of its first character and of the last character of its
+  // earliest completion, ascending.
+  void Intervals(KeywordTerms& pattern, std::vector<MatchInterval>& intervals) {
+    intervals.clear();
+    const size_t segments = pattern.segmentEnds.size();
+    const uint64_t firstLead = pattern.terms.front().lead;
+    const uint64_t lastLead = pattern.terms.back().lead;
+    if (segments == 1) {
+      ForEachAlignment(Begin(pattern, 0), End(pattern, 0), [&](uint64_t alignment) {
+        intervals.push_back({Position(alignment - firstLead), Position(alignment - lastLead)});
+        return true;
+      });
+      return;
+    }
+    // The completable alignments of every segment, resolved from the last
+    // one back as Count does.
+    m_segments.resize(segments);
+    m_segments.back().clear();
+    ForEachAlignment(Begin(pattern, segments - 1), End(pattern, segments - 1), [this](uint64_t alignment) {
+      m_segments.back().push_back(alignment);
+      return true;
+    });
+    for (size_t k = segments - 1; k-- > 0;) {
+      m_segments[k].clear();
+      if (m_segments[k + 1].empty()) return;
+      ForEachFitting(Begin(pattern, k), End(pattern, k), m_segments[k + 1], [this, k](uint64_t alignment) {
+        m_segments[k].push_back(alignment);
+        return true;
+      });
+    }
+    // Each later segment at its earliest completable alignment that fits:
+    // the completion that ends first. The starts ascend, so do those.
+    m_next.assign(segments, 0);
+    for (const uint64_t start : m_segments[0]) {
+      uint64_t alignment = start;
+      for (size_t k = 1; k < segments; ++k) {
+        const std::vector<uint64_t>& completable = m_segments[k];
+        while (m_next[k] < completable.size() && completable[m_next[k]] < alignment) ++m_next[k];
+        if (m_next[k] == completable.size()) return;
+        alignment = completable[m_next[k]];
+      }
+      intervals.push_back({Position(start - firstLead), Position(alignment - lastLead)});
+    }
   }
 
  private:
@@ -191,21 +237,26 @@ class PageMatcher {
     return pattern.terms.data() + (segment == 0 ? 0 : pattern.segmentEnds[segment - 1]);
   }
   static Term* End(KeywordTerms& pattern, size_t segment) { return pattern.terms.data() + pattern.segmentEnds[segment]; }
+  // A text position: adjusted positions less a lead are positions of the
+  // list, which fit 32 bits.
+  static uint32_t Position(uint64_t value) { return static_cast<uint32_t>(value); }
 
   // Hands `keep` the alignments of the segment [first, last) that some
-  // completable alignment of the next segment fits.
+  // alignment of `completable` (the next segment's, ascending) fits.
   template <class Keep>
-  void ForEachFitting(Term* first, Term* last, Keep&& keep) {
+  static void ForEachFitting(Term* first, Term* last, const std::vector<uint64_t>& completable, Keep&& keep) {
     size_t next = 0;
     ForEachAlignment(first, last, [&](uint64_t alignment) {
-      while (next < m_completable.size() && m_completable[next] < alignment) ++next;
-      if (next == m_completable.size()) return false;
-      return m_completable[next] - alignment > kMaxGap || keep(alignment);
+      while (next < completable.size() && completable[next] < alignment) ++next;
+      if (next == completable.size()) return false;
+      return completable[next] - alignment > kMaxGap || keep(alignment);
     });
   }
 
   std::vector<uint64_t> m_completable;  // of the segment after the one at hand
   std::vector<uint64_t> m_earlier;
+  std::vector<std::vector<uint64_t>> m_segments;  // Intervals: each segment's completable alignments
+  std::vector<size_t> m_next;                     // Intervals: where each segment's walk stands
 };
 
 // Moves a cursor to its list's next page record. False when the list is
@@ -619,7 +670,56 @@ void CIndex::SearchText(std::u16string& query, SearchMode mode, bool variants) {
 void CIndex::Search(const SearchQuery& query) {
   if (query.keywords.empty() || !Accepts(query.keywords) || !Accepts(query.excluded)) return;
   Evaluate(query.keywords, query.mode, query.variants);
+  if (query.NearWidth() != 0) KeepNearWindows(query.keywords, query.variants, query.NearWidth());
   if (!query.excluded.empty()) ExcludePages(query.excluded, query.variants);
+}
+
+// Proximity walks the pages of the AND result once more, every keyword's
+// terms together, and reads on each page the positions the AND evaluation
+// may have answered from the page-count table without reading: the
+// matches of each keyword (PageMatcher::Intervals) go to the windowing
+// shared with the renderer (corpus/nearwindow.h). Only the AND result's
+// pages are read, each term jumping to them by its skip table, as a later
+// keyword of an AND is looked for.
+void CIndex::KeepNearWindows(const std::vector<QueryKeyword>& queryKeywords, bool variants, uint32_t width) {
+  State& state = *m_pState;
+  HitArrays& result = state.m_result;
+  if (!state.IsOpen() || result.size() == 0) return;
+  const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
+                          state.m_sideLocation, state.m_source,   state.m_variantGroups};
+  // Every keyword matched on these pages, so each has its terms and lists;
+  // one that cannot be started (a damaged list) leaves no page.
+  std::vector<KeywordTerms> patterns(queryKeywords.size());
+  std::vector<JumpPlan> plans;
+  bool started = true;
+  for (size_t k = 0; k < queryKeywords.size() && started; ++k) {
+    started = BuildPattern(queryKeywords[k], variants, tables, patterns[k]) && StartCursors(patterns[k], tables);
+    if (started) plans.emplace_back(patterns[k].terms, result.pages);
+  }
+  PageMatcher matcher;
+  std::vector<std::vector<MatchInterval>> intervals(patterns.size());
+  std::vector<NearWindow> windows;
+  size_t kept = 0;
+  for (size_t c = 0; c < result.size() && started; ++c) {
+    const uint32_t page = result.pages[c];
+    bool onPage = true;
+    for (size_t k = 0; k < patterns.size() && onPage; ++k) {
+      uint64_t target = page;
+      onPage = JumpAndAlignPages(patterns[k].terms, plans[k], c, target) && target == page;
+      if (onPage) matcher.Intervals(patterns[k], intervals[k]);
+    }
+    if (!onPage) continue;
+    FindNearWindows(intervals, width, windows);
+    if (windows.empty()) continue;
+    result.pages[kept] = page;
+    result.counts[kept++] = static_cast<uint32_t>(windows.size());
+  }
+  for (const KeywordTerms& pattern : patterns) {
+    for (const Term& term : pattern.terms) state.m_nListBytesRead += term.cursor.bytesRead();
+  }
+  result.pages.resize(kept);
+  result.counts.resize(kept);
+  m_nResultCount = static_cast<uint32_t>(kept);
 }
 
 void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants) {

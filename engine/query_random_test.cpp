@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "corpus/nearwindow.h"
 #include "engine/codeconverter.h"
 #include "writer/openedcorpus_testing.h"
 
@@ -66,6 +68,16 @@ std::vector<std::vector<Term>> Segments(const std::u32string& keyword) {
   return segments;
 }
 
+// Whether the segment matches `text` with keyword position 0 at text
+// position s.
+bool Occurs(const std::vector<Term>& segment, const std::u32string& text, int s, bool variants) {
+  for (const Term& term : segment) {
+    const int at = s + term.position;
+    if (at < 0 || at >= static_cast<int>(text.size()) || !Matches(term.character, text[at], variants)) return false;
+  }
+  return true;
+}
+
 // The number of matches of `keyword` in `text` (the page's indexed
 // characters) by the stated meaning: inside a segment every character and
 // every "?" takes one position; between segments, the first character after
@@ -78,13 +90,7 @@ uint32_t BruteCount(const std::u32string& keyword, const std::u32string& text, b
   // s: the text position that keyword position 0 would take.
   const int lowest = -segments.back().back().position;
   const int highest = static_cast<int>(text.size());
-  const auto occurs = [&](const std::vector<Term>& segment, int s) {
-    for (const Term& term : segment) {
-      const int at = s + term.position;
-      if (at < 0 || at >= highest || !Matches(term.character, text[at], variants)) return false;
-    }
-    return true;
-  };
+  const auto occurs = [&](const std::vector<Term>& segment, int s) { return Occurs(segment, text, s, variants); };
   const size_t span = static_cast<size_t>(highest - lowest + 1);
   std::vector<bool> completable(span, false);
   for (size_t k = segments.size(); k-- > 0;) {
@@ -110,6 +116,76 @@ uint32_t BruteCount(const std::u32string& keyword, const std::u32string& text, b
     completable.swap(here);
   }
   return static_cast<uint32_t>(std::count(completable.begin(), completable.end(), true));
+}
+
+// Every match of `keyword` in `text` as proximity takes it: for each place
+// where a match starts, the positions of its first character and of the
+// last character of the completion that ends earliest.
+std::vector<std::pair<int, int>> BruteIntervals(const std::u32string& keyword, const std::u32string& text,
+                                                bool variants) {
+  const std::vector<std::vector<Term>> segments = Segments(keyword);
+  if (segments.empty()) return {};
+  const int lowest = -segments.back().back().position;
+  const int highest = static_cast<int>(text.size());
+  const auto occurs = [&](const std::vector<Term>& segment, int s) { return Occurs(segment, text, s, variants); };
+  constexpr int kNone = INT32_MAX;
+  const size_t span = static_cast<size_t>(highest - lowest + 1);
+  // The earliest end of a completion from segment k placed at s.
+  std::vector<int> endFrom(span, kNone);
+  for (size_t k = segments.size(); k-- > 0;) {
+    std::vector<int> here(span, kNone);
+    for (int s = lowest; s <= highest; ++s) {
+      if (!occurs(segments[k], s)) continue;
+      const Term& last = segments[k].back();
+      if (k + 1 == segments.size()) {
+        here[s - lowest] = s + last.position;
+        continue;
+      }
+      const Term& first = segments[k + 1].front();
+      const int minimum = first.position - last.position;
+      for (int distance = minimum; distance <= minimum + static_cast<int>(kMaxGap); ++distance) {
+        const int next = s + last.position + distance - first.position;
+        if (next > highest) break;
+        here[s - lowest] = std::min(here[s - lowest], endFrom[next - lowest]);
+      }
+    }
+    endFrom.swap(here);
+  }
+  std::vector<std::pair<int, int>> intervals;
+  for (int s = lowest; s <= highest; ++s) {
+    if (endFrom[s - lowest] != kNone) intervals.emplace_back(s + segments[0].front().position, endFrom[s - lowest]);
+  }
+  return intervals;
+}
+
+// The number of windows of `width` on a page whose keywords match at
+// `intervals`, by their meaning: left to right, each window the one that
+// ends first holding a match of every keyword among those that begin after
+// the window before, and of those the shortest.
+uint32_t BruteWindows(const std::vector<std::vector<std::pair<int, int>>>& intervals, int width) {
+  std::vector<int> ends;
+  for (const auto& keywordIntervals : intervals) {
+    for (const auto& interval : keywordIntervals) ends.push_back(interval.second);
+  }
+  std::sort(ends.begin(), ends.end());
+  uint32_t windows = 0;
+  int from = 0;
+  for (const int end : ends) {
+    int start = end;
+    bool every = true;
+    for (const auto& keywordIntervals : intervals) {
+      int latest = -1;
+      for (const auto& [first, last] : keywordIntervals) {
+        if (first >= from && last <= end) latest = std::max(latest, first);
+      }
+      every = every && latest >= 0;
+      start = std::min(start, latest);
+    }
+    if (!every || end - start + 1 > width) continue;
+    ++windows;
+    from = end + 1;
+  }
+  return windows;
 }
 
 Hits BruteKeyword(const std::u32string& keyword, const std::vector<std::u32string>& texts, bool variants) {
@@ -282,6 +358,34 @@ TEST_P(QueryCrossCheck, ExclusionAgreesWithBruteForce) {
     m_corpus.index().Search(query.Exclude(joined(excluded)));
     ASSERT_EQ(m_corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
                                          << round;
+  }
+}
+
+// Proximity: the windows of a random width counted over the pages' text.
+TEST_P(QueryCrossCheck, ProximityAgreesWithBruteForce) {
+  for (int round = 0; round < 24; ++round) {
+    const bool withGaps = round % 2 == 1;
+    std::vector<std::u32string> keywords;
+    for (size_t n = 1 + m_generate.Below(3); n > 0; --n) {
+      keywords.push_back(withGaps ? m_generate.GapKeyword() : m_generate.PlainKeyword());
+    }
+    const bool variants = m_generate.OneIn(2);
+    // Mostly narrow windows, which cut the AND result down; now and then
+    // the widest.
+    const int width = m_generate.OneIn(4) ? kMaxNearWindow - static_cast<int>(m_generate.Below(20))
+                                          : 1 + static_cast<int>(m_generate.Below(12));
+    Hits expected;
+    for (uint32_t page = 0; page < m_indexed.size(); ++page) {
+      std::vector<std::vector<std::pair<int, int>>> intervals;
+      for (const std::u32string& keyword : keywords) intervals.push_back(BruteIntervals(keyword, m_indexed[page], variants));
+      if (const uint32_t count = BruteWindows(intervals, width)) expected.emplace_back(page, count);
+    }
+    std::u32string text;
+    for (const std::u32string& keyword : keywords) text += (text.empty() ? U"" : U" ") + keyword;
+    SearchQuery query = ParseQuery(codexa::writer::Utf32ToUtf16(text), SearchMode::kAnd, DisplayCode::kFullText, variants);
+    query.nearWindow = width;
+    m_corpus.index().Search(query);
+    ASSERT_EQ(m_corpus.Result(), expected) << (variants ? "folded " : "") << "width " << width << " round " << round;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "corpus/kwic.h"
 #include "corpus/render.h"
+#include "engine/codeconverter.h"
 #include "engine/index.h"
 #include "engine/indexstate.h"
 #include "engine/variantexpand.h"
@@ -27,6 +28,32 @@ std::vector<Pattern> HitPatterns(const CVariantTable& variantGroups, const Searc
   return patterns;
 }
 
+// The keywords as proximity matches them in a page's text, read as the
+// engine reads them (BuildPattern): a full-width "？" is a "?", and a
+// character without an index code is left out before positions are
+// counted; with folding each character accepts every form of its variant
+// group.
+std::vector<NearKeyword> NearKeywords(const CVariantTable& variantGroups, const SearchQuery& query) {
+  std::vector<QueryKeyword> indexed = query.keywords;
+  for (QueryKeyword& keyword : indexed) {
+    std::erase_if(keyword.atoms, [](const QueryAtom& atom) {
+      return atom.kind == AtomKind::kCharacter && atom.character != kFullWidthAnyOne && CharToIndexCode(atom.character) < 0;
+    });
+    for (QueryAtom& atom : keyword.atoms) {
+      if (atom.kind == AtomKind::kCharacter && atom.character == kFullWidthAnyOne) atom.kind = AtomKind::kAnyOne;
+    }
+  }
+  std::vector<NearKeyword> keywords;
+  if (query.variants) {
+    for (const std::vector<KeywordAtom>& atoms : FoldedKeywords(variantGroups, indexed)) {
+      keywords.push_back(MakeNearKeyword(atoms));
+    }
+  } else {
+    for (const QueryKeyword& keyword : indexed) keywords.push_back(MakeNearKeyword(KeywordAtoms(keyword)));
+  }
+  return keywords;
+}
+
 }  // namespace
 
 int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& query) {
@@ -35,6 +62,10 @@ int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& que
   // An unreadable page (closed, beyond the entries, outside the text file)
   // renders nothing rather than a frame around garbage.
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return 0;
+  if (const uint32_t width = query.NearWidth()) {
+    return RenderNear(pageText, storedName, NearKeywords(m_pState->m_variantGroups, query), width, query.target,
+                      output);
+  }
   return RenderPatterns(pageText, storedName, HitPatterns(m_pState->m_variantGroups, query), query.target, output);
 }
 
@@ -48,6 +79,11 @@ bool CIndex::FindOccurrences(uint32_t page, const SearchQuery& query, std::size_
   std::string pageText;
   std::string storedName;
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return false;
+  if (const uint32_t width = query.NearWidth()) {
+    lines = PageWindows(pageText, storedName, NearKeywords(m_pState->m_variantGroups, query), width, query.target,
+                        context);
+    return true;
+  }
   lines = PageOccurrences(pageText, storedName, HitPatterns(m_pState->m_variantGroups, query), query.target, context);
   return true;
 }

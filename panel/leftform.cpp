@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -24,6 +25,7 @@
 #include <iostream>
 
 #include "corpus/filelistformat.h"
+#include "corpus/nearwindow.h"
 #include "panel/keywordbox.h"
 #include "panel/messagebox.h"
 #include "panel/sortlistctrl.h"
@@ -32,6 +34,9 @@
 namespace {
 
 std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
+
+// The width 近接 offers first: a phrase or two of verse.
+constexpr int kDefaultNearWindow = 10;
 
 }  // namespace
 
@@ -171,6 +176,15 @@ void CLeftForm::CreateControls() {
   m_modeButtons[1] = new QRadioButton(QStringLiteral("or"), this);
   for (QRadioButton* button : m_modeButtons) modes->addButton(button);
   modeButton(m_query.mode)->setChecked(true);
+  m_pNearBox = new QCheckBox(QStringLiteral("近接"), this);
+  m_pNearBox->setToolTip(QStringLiteral("すべてのキーワードが指定の字数の中に揃う箇所だけを数えます（and のみ）"));
+  m_pNearSpin = new QSpinBox(this);
+  m_pNearSpin->setRange(kMinNearWindow, kMaxNearWindow);
+  m_pNearSpin->setValue(kDefaultNearWindow);
+  m_pNearLabel = new QLabel(QStringLiteral("字以内"), this);
+  connect(m_pNearBox, &QCheckBox::toggled, this, &CLeftForm::UpdateNearControls);
+  for (QRadioButton* button : m_modeButtons) connect(button, &QRadioButton::toggled, this, &CLeftForm::UpdateNearControls);
+  UpdateNearControls();
   m_pTargetGroup = new QGroupBox(QStringLiteral("検索対象："), this);
   for (int display = 0; display < 3; ++display) {
     m_targetButtons[display] = new QRadioButton(QString::fromUtf8(kTargetLabels[display]), this);
@@ -229,12 +243,23 @@ void CLeftForm::resizeEvent(QResizeEvent* event) {
 
 void CLeftForm::ShowSearchControls(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pModeGroup, m_modeButtons[0],
+           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pNearBox, m_pNearSpin, m_pNearLabel, m_pModeGroup, m_modeButtons[0],
            m_modeButtons[1], m_pTargetGroup, m_targetButtons[0], m_targetButtons[1], m_targetButtons[2],
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
   }
   m_pCorpusTallyLabel->setVisible(show && !m_pCorpusTallyLabel->text().isEmpty());
+}
+
+void CLeftForm::UpdateNearControls() {
+  const bool andMode = modeButton(SearchMode::kAnd)->isChecked();
+  m_pNearBox->setEnabled(andMode);
+  m_pNearSpin->setEnabled(andMode && m_pNearBox->isChecked());
+  m_pNearLabel->setEnabled(andMode && m_pNearBox->isChecked());
+}
+
+int CLeftForm::ChosenNearWindow() const {
+  return m_pNearBox->isEnabled() && m_pNearBox->isChecked() ? m_pNearSpin->value() : 0;
 }
 
 void CLeftForm::ShowPager(bool show) {
@@ -290,11 +315,17 @@ namespace {
 // The 除外 row under the keyword box: every control below it stands this
 // much lower than the form without it placed them.
 constexpr int kExcludeRow = 28;
-constexpr int kModeY = 115 + kExcludeRow;
+// The row of search options under the variant box, and how much lower it
+// puts every control below it.
+constexpr int kOptionRowY = 100 + kExcludeRow;
+constexpr int kOptionRow = 20;
+constexpr int kNearX = 200;
+constexpr int kNearSpinWidth = 55;
+constexpr int kModeY = 115 + kExcludeRow + kOptionRow;
 constexpr int kModeAndX = 10;
 constexpr int kModeWidth = 50;
 constexpr int kModeOrFromRight = 70;  // "or" stands at W - 70
-constexpr int kTargetY = 160 + kExcludeRow;
+constexpr int kTargetY = 160 + kExcludeRow + kOptionRow;
 constexpr int kTargetX[3] = {10, 97, 189};
 constexpr int kTargetWidth = 60;
 constexpr int kOptionHeight = 20;
@@ -322,6 +353,11 @@ std::array<QRect, 3> CLeftForm::TargetButtonPlaces() const {
   return places;
 }
 
+int CLeftForm::NearRowWidth() const {
+  return m_pNearBox->sizeHint().width() + kOptionGap + PlacedWidth(m_pNearSpin, kNearSpinWidth) + kOptionGap +
+         m_pNearLabel->sizeHint().width();
+}
+
 int CLeftForm::MinimumLayoutWidth() const {
   // The narrowest form at which the search tab's controls all keep their
   // whole text and none covers another; the contents tab's tree only
@@ -335,6 +371,7 @@ int CLeftForm::MinimumLayoutWidth() const {
       kModeAndX + andWidth + kOptionGap + orFromRight,
       m_pPrompt->sizeHint().width() + 10,
       m_pVariantBox->sizeHint().width() + 15,
+      5 + NearRowWidth() + 15,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
       m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
@@ -356,18 +393,28 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pExcludeBox->setGeometry(excludeX, 75, w - 55 - excludeX, 25);
   m_pLine->setGeometry(4, 75 + kExcludeRow, w - 8, 1);
   m_pVariantBox->setGeometry(5, 80 + kExcludeRow, w - 15, 15);
-  m_pModeGroup->setGeometry(5, 100 + kExcludeRow, w - 10, 40);
+  // At its place when the pane is wide enough, else as far right as the
+  // pane lets it stand whole.
+  const int nearX = std::max(5, std::min(kNearX, w - 15 - NearRowWidth()));
+  const int nearBoxWidth = m_pNearBox->sizeHint().width();
+  m_pNearBox->setGeometry(nearX, kOptionRowY, nearBoxWidth, kOptionHeight);
+  const int nearSpinX = nearX + nearBoxWidth + kOptionGap;
+  const int nearSpinWidth = PlacedWidth(m_pNearSpin, kNearSpinWidth);
+  m_pNearSpin->setGeometry(nearSpinX, kOptionRowY, nearSpinWidth, kOptionHeight);
+  m_pNearLabel->setGeometry(nearSpinX + nearSpinWidth + kOptionGap, kOptionRowY, m_pNearLabel->sizeHint().width(),
+                            kOptionHeight);
+  m_pModeGroup->setGeometry(5, 100 + kExcludeRow + kOptionRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);
   m_modeButtons[0]->setGeometry(kModeAndX, kModeY, PlacedWidth(m_modeButtons[0], kModeWidth), kOptionHeight);
   m_modeButtons[1]->setGeometry(w - kModeOrFromRight - (orWidth - kModeWidth), kModeY, orWidth, kOptionHeight);
-  m_pTargetGroup->setGeometry(5, 145 + kExcludeRow, w - 10, 40);
+  m_pTargetGroup->setGeometry(5, 145 + kExcludeRow + kOptionRow, w - 10, 40);
   const std::array<QRect, 3> targets = TargetButtonPlaces();
   for (int i = 0; i < 3; ++i) m_targetButtons[i]->setGeometry(targets[i]);
-  m_pScopeGroup->setGeometry(5, 190 + kExcludeRow, w - 10, 40);
-  m_pScopeLabel->setGeometry(10, 205 + kExcludeRow, w - 30, 20);
-  m_pTallyLabel->setGeometry(5, 235 + kExcludeRow, w - 15, 15);
+  m_pScopeGroup->setGeometry(5, 190 + kExcludeRow + kOptionRow, w - 10, 40);
+  m_pScopeLabel->setGeometry(10, 205 + kExcludeRow + kOptionRow, w - 30, 20);
+  m_pTallyLabel->setGeometry(5, 235 + kExcludeRow + kOptionRow, w - 15, 15);
   // The whole corpus's tally, when shown, takes a row above the list.
-  int listTop = 250 + kExcludeRow;
+  int listTop = 250 + kExcludeRow + kOptionRow;
   if (!m_pCorpusTallyLabel->text().isEmpty()) {
     m_pCorpusTallyLabel->setGeometry(5, listTop, w - 15, 15);
     listTop += 17;

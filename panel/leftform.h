@@ -49,6 +49,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -214,6 +215,8 @@ class CLeftForm : public QWidget {
   QPushButton* searchButton() const { return m_pSearchButton; }
   CKeywordBox* excludeBox() const { return m_pExcludeBox; }
   QCheckBox* variantBox() const { return m_pVariantBox; }
+  QCheckBox* nearBox() const { return m_pNearBox; }
+  QSpinBox* nearSpin() const { return m_pNearSpin; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
     return m_targetButtons[static_cast<int>(displayCode)];
@@ -261,6 +264,13 @@ class CLeftForm : public QWidget {
   // The three target buttons' places, which do not depend on the width.
   std::array<QRect, 3> TargetButtonPlaces() const;
   void ShowSearchControls(bool show);
+  // 近接 goes with AND only: its box is enabled in AND mode, its width
+  // while the box is ticked.
+  void UpdateNearControls();
+  // The width of the 近接 box, its width's box and 字以内 side by side.
+  int NearRowWidth() const;
+  // The width 近接 asks for, 0 when it is off.
+  int ChosenNearWindow() const;
   void ShowPager(bool show);
   void UpdatePager();
   // The result list's column widths and order, kept in the user's
@@ -348,6 +358,10 @@ class CLeftForm : public QWidget {
   CKeywordBox* m_pExcludeBox = nullptr;  // 除外: keywords whose pages drop out
   QFrame* m_pLine = nullptr;
   QCheckBox* m_pVariantBox = nullptr;
+  // 近接: the window's width, for AND only.
+  QCheckBox* m_pNearBox = nullptr;
+  QSpinBox* m_pNearSpin = nullptr;
+  QLabel* m_pNearLabel = nullptr;
   QGroupBox* m_pModeGroup = nullptr;
   QRadioButton* m_modeButtons[2] = {};
   QGroupBox* m_pTargetGroup = nullptr;

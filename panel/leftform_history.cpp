@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QPolygonF>
 #include <QRadioButton>
 #include <QSettings>
@@ -28,8 +29,8 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔or・注釈・異体字なし・除外「故鄉」・全体〕": the keyword, then how
-// it ran.
+// "明月　〔and・注釈・異体字なし・除外「故鄉」・近接10字以内・全体〕": the
+// keyword, then how it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
   return QString::fromStdU16String(query.text) + QStringLiteral("　〔") +
@@ -37,6 +38,7 @@ QString Describe(const SearchRecord& record, const QString& scope) {
          QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(query.target)]) +
          (query.variants ? QString() : QStringLiteral("・異体字なし")) +
          (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
+         (query.nearWindow == 0 ? QString() : QStringLiteral("・近接%1字以内").arg(query.nearWindow)) +
          (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
@@ -135,6 +137,8 @@ void CLeftForm::RunRecord(const SearchRecord& record) {
   m_pKeywordBox->setText(QString::fromStdU16String(query.text));
   m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
   modeButton(query.mode)->setChecked(true);
+  m_pNearBox->setChecked(query.nearWindow != 0);
+  if (query.nearWindow != 0) m_pNearSpin->setValue(query.nearWindow);
   // A corpus without variant groups keeps its box unticked.
   m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());
   if (query.target != m_nDisplayCode) {

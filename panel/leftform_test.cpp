@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -794,6 +795,50 @@ class LeftFormTest : public QObject {
     Search(QStringLiteral("明月"));
     QCOMPARE(m_pWarnings->messages.back(), std::string(kRefusedKeywordMessage));
     QCOMPARE(form()->HitEntries().size(), size_t{1});
+  }
+
+  // 近接: 學 (folded with 学) and 明月 stand seven characters apart from
+  // first to last on 學而時習之明月, four on 学习明月清風. The control is
+  // AND's only; the listed query and the history keep the width, and a
+  // history entry sets the control again.
+  void proximityCountsWindowsAndIsAndsOnly() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    QVERIFY(form()->nearBox()->isVisible());
+    // Whole and inside the pane at its narrowest too.
+    m_pWindow->setSizes({100, 900});
+    for (QWidget* control : std::initializer_list<QWidget*>{form()->nearBox(), form()->nearSpin()}) {
+      QVERIFY(control->width() >= control->sizeHint().width());
+      QVERIFY(form()->rect().contains(control->geometry()));
+    }
+    QVERIFY(form()->nearBox()->geometry().top() > form()->variantBox()->geometry().bottom());
+    QVERIFY(form()->modeButton(SearchMode::kAnd)->geometry().top() > form()->nearSpin()->geometry().bottom());
+    QVERIFY(!form()->nearSpin()->geometry().intersects(form()->nearBox()->geometry()));
+    QVERIFY(!form()->nearSpin()->isEnabled());
+    form()->nearBox()->setChecked(true);
+    QVERIFY(form()->nearSpin()->isEnabled());
+    QCOMPARE(form()->nearSpin()->minimum(), 1);
+    QCOMPARE(form()->nearSpin()->maximum(), 300);
+    form()->nearSpin()->setValue(4);
+    Search(QStringLiteral("學 明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+    QCOMPARE(form()->HitEntries().front().hitCount, 1u);
+    form()->nearSpin()->setValue(7);
+    Search(QStringLiteral("學 明月"));
+    QCOMPARE(form()->HitEntries().size(), size_t{2});
+    QCOMPARE(form()->ListedQuery().nearWindow, 7);
+    QCOMPARE(form()->History().Records().front().query.nearWindow, 7);
+    // OR: the box is disabled and the search has no windows.
+    form()->modeButton(SearchMode::kOr)->setChecked(true);
+    QVERIFY(!form()->nearBox()->isEnabled());
+    QVERIFY(!form()->nearSpin()->isEnabled());
+    Search(QStringLiteral("學 明月"), SearchMode::kOr);
+    QCOMPARE(form()->ListedQuery().nearWindow, 0);
+    form()->nearBox()->setChecked(false);
+    form()->RunHistory(1);
+    QVERIFY(form()->nearBox()->isChecked() && form()->nearBox()->isEnabled());
+    QCOMPARE(form()->nearSpin()->value(), 7);
+    QCOMPARE(form()->ListedQuery().nearWindow, 7);
+    QCOMPARE(form()->HitEntries().size(), size_t{2});
   }
 
   void noScopeWithoutACatalogue() {

@@ -100,7 +100,9 @@ TEST(BookmarkListTest, LinesThatDoNotReadWholeAreLeftOut) {
       {"a NUL inside a number", std::string("page\t頁\t經部\t2") + '\0' + "\n"},
       {"no such mode", "hit\t頁\t經部\t2\t月\txor\t0\t1\n"},
       {"a mode in capitals", "hit\t頁\t經部\t2\t月\tAND\t0\t1\n"},
-      {"an unknown option", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=5\n"},
+      {"an unknown option", "hit\t頁\t經部\t2\t月\tand\t0\t1\tfar=5\n"},
+      {"a proximity width of 0", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=0\n"},
+      {"a proximity width beyond 300", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=301\n"},
       {"an empty exclusion", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnot=\n"},
       {"an option on a contents page", "page\t頁\t經部\t2\tnot=月\n"},
       {"no mode", "hit\t頁\t經部\t2\t月\t\t0\t1\n"},
@@ -157,6 +159,19 @@ TEST(BookmarkListTest, SpacesTypedByHandReadAsTheEngineSpellsThem) {
   CBookmarkList again;
   ASSERT_TRUE(again.Load(list.Save()).Whole());
   EXPECT_EQ(again.Items(), list.Items());
+}
+
+TEST(BookmarkListTest, AProximityWidthTravelsWithTheSearchAfterTheExclusion) {
+  CBookmarkList list;
+  SearchQuery search = ParseQuery(u"明月　故鄉");
+  search.nearWindow = 25;
+  ASSERT_TRUE(list.Add({BookmarkKind::kHitPage, u"x", u"經部\\詩經\\卷一", 3, search.Exclude(u"白")}));
+  const std::string text = list.Save();
+  EXPECT_NE(text.find("\tnot=白\tnear=25\n"), std::string::npos) << text;
+  CBookmarkList read;
+  EXPECT_TRUE(read.Load(text).Whole());
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0].search, search);
 }
 
 TEST(BookmarkListTest, ExcludedKeywordsTravelWithTheSearch) {

@@ -148,6 +148,23 @@ TEST_F(ConcordanceTest, ExportWritesEveryRowInItsOrderAndCanBeStopped) {
   EXPECT_EQ(stopped.str(), "類別,書名,巻,頁,前文脈,用例,後文脈\r\n");
 }
 
+// With proximity a window is one row, one hit in the list's count and in
+// its export, its text from first match to last the hit.
+TEST_F(ConcordanceTest, AProximityWindowIsOneRowAndOneHit) {
+  SearchQuery query = ParseQuery(u"學 甲", SearchMode::kAnd, DisplayCode::kFullText, false);
+  query.nearWindow = 2;
+  CSearchRun run(query);
+  ASSERT_EQ(run.Run(m_index, &m_catalogue.Root()), SearchStatus::kDone);
+  CConcordance concordance(run.Entries().Labelled(), run.GetQuery(), 2);
+  EXPECT_EQ(Lines(concordance), (std::vector<KwicLine>{{"丙", "學甲", "丁學"}, {"", "甲學", "乙"}}));
+  std::ostringstream out;
+  EXPECT_TRUE(ExportResultList(m_index, run.GetQuery(), run.Entries().Labelled(), ExportFormat::kCsv, out, {}));
+  EXPECT_EQ(out.str(),
+            "類別,書名,巻,頁,件数,用例\r\n"
+            "經部,論語,卷一,2,1,丙【學甲】丁學\r\n"
+            "經部,論語,卷一,3,1,【甲學】乙\r\n");
+}
+
 // The result list's export holds the list's 用例 column: each page's first
 // hit, set off, with its context either side.
 TEST_F(ConcordanceTest, ResultListExportHoldsTheFirstHitInContext) {

@@ -111,4 +111,54 @@ TEST(RenderCorpusTest, EveryListedPageOpensWithAnAnchor) {
   for (size_t q = 0; q < std::size(kQueries); ++q) EXPECT_GT(checkedPerQuery[q], 0u) << q;
 }
 
+// Proximity: on every page the engine lists, the renderer writes one
+// anchor per window the engine counted, and keyword in context gives one
+// line per window; a page that would render fewer or more is a window the
+// engine and the page's text disagree on.
+TEST(RenderCorpusTest, ProximityAnchorsAndLinesAreTheEnginesCount) {
+  const fs::path dir = CODEXA_DEFAULT_CORPUS;
+  if (!fs::exists(dir / FileListHeaderName())) GTEST_SKIP() << "no default corpus in " << dir;
+  struct NearQuery {
+    std::u16string text;
+    bool variants;
+    int width;
+  };
+  const NearQuery queries[] = {
+      {u"明月 故鄉", true, 20},   {u"春 風", false, 3},    {u"白雲 山", true, 10}, {u"花 月 夜", true, 12},
+      {u"天??地 人", false, 30},  {u"明*光 月", false, 15}, {u"風 風", true, 1},    {u"不知", true, 2},
+      {u"?風*雨 春", true, 300},
+  };
+  for (const TargetInfo& target : kTargets) {
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir, kCorpusNameUtf16, target.target));
+    for (const NearQuery& near : queries) {
+      SearchQuery query = ParseQuery(near.text, SearchMode::kAnd, target.display, near.variants);
+      query.nearWindow = near.width;
+      index.Search(query);
+      const std::vector<uint32_t> pages = index.GetPageArray();
+      const std::vector<uint32_t> counts = index.GetCountArray();
+      const std::string label = ToUtf8(near.text) + " near " + std::to_string(near.width) + " target " +
+                                std::string(target.commandName) + (near.variants ? " variants" : "");
+      if (target.display == DisplayCode::kFullText) {
+        EXPECT_FALSE(pages.empty()) << label;
+      }
+      size_t wrong = 0;
+      std::vector<KwicLine> lines;
+      // Up to some 1500 pages spread over the result.
+      const size_t stride = 1 + pages.size() / 1500;
+      for (size_t i = 0; i < pages.size(); i += stride) {
+        std::string output;
+        const int anchors = index.RenderHit(pages[i], output, query);
+        ASSERT_TRUE(index.FindOccurrences(pages[i], query, 5, lines)) << label;
+        if (anchors == static_cast<int>(counts[i]) && lines.size() == counts[i]) continue;
+        if (++wrong <= 3) {
+          ADD_FAILURE() << label << ": page " << pages[i] << " counted " << counts[i] << ", rendered " << anchors
+                        << " anchors and " << lines.size() << " lines";
+        }
+      }
+      EXPECT_EQ(wrong, 0u) << label << ": of " << pages.size() << " pages";
+    }
+  }
+}
+
 }  // namespace

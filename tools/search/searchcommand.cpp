@@ -6,6 +6,7 @@
 #include "base/unicode.h"
 #include "corpus/catalogue.h"
 #include "corpus/filelistformat.h"
+#include "corpus/nearwindow.h"
 #include "engine/index.h"
 #include "session/searchrun.h"
 #include "tools/search/scopehint.h"
@@ -148,7 +149,7 @@ bool SetForm(SearchOptions& options, OutputForm form, std::string& error) {
 std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
-         "                     [--not KEYWORD]...\n"
+         "                     [--not KEYWORD]... [--near N]\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -164,6 +165,10 @@ std::string SearchUsage() {
          "  --not KEYWORD    leave out the pages holding KEYWORD (wildcards, target and\n"
          "                   folding as for QUERY; repeatable); it is neither counted\n"
          "                   nor marked\n"
+         "  --near N         count a page only where every keyword matches inside one\n"
+         "                   window of N characters (1 to 300; punctuation counts, no\n"
+         "                   window crosses a paragraph or an annotation's edge); each\n"
+         "                   window is one hit, its matches marked; not with --or\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -196,7 +201,7 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
     }
     const bool takesValue =
         arg == "--corpus" || arg == "--target" || arg == "--scope" || arg == "--render" || arg == "--kwic" ||
-        arg == "--not";
+        arg == "--not" || arg == "--near";
     if (takesValue && i + 1 >= args.size()) {
       error = arg + " needs a value";
       return false;
@@ -223,6 +228,13 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       }
     } else if (arg == "--not") {
       options.excluded += (options.excluded.empty() ? "" : " ") + args[++i];
+    } else if (arg == "--near") {
+      uint32_t width = 0;
+      if (!ParseNumber(args[++i], width) || width < kMinNearWindow || width > kMaxNearWindow) {
+        error = "--near takes a number of characters from 1 to 300, not \"" + args[i] + "\"";
+        return false;
+      }
+      options.nearWindow = static_cast<int>(width);
     } else if (arg == "--corpus") {
       options.corpus = args[++i];
     } else if (arg == "--scope") {
@@ -258,6 +270,10 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
     error = "--not takes UTF-8 text";
     return false;
   }
+  if (options.nearWindow != 0 && options.orMode) {
+    error = "--near counts windows holding every keyword: it does not go with --or";
+    return false;
+  }
   if (options.scope && (options.form == OutputForm::kRaw || options.form == OutputForm::kRender)) {
     error = "--scope does not apply to --raw and --render, which work before any scope";
     return false;
@@ -283,9 +299,10 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   std::u16string excluded;
   Utf8ToUtf16(options.query, text);
   Utf8ToUtf16(options.excluded, excluded);
-  CSearchRun run(
-      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants)
-          .Exclude(excluded));
+  SearchQuery query =
+      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants);
+  query.nearWindow = options.nearWindow;
+  CSearchRun run(query.Exclude(excluded));
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.

@@ -41,6 +41,7 @@ struct SearchOptions {
   uint32_t renderPage = 0;
   std::string query;     // the QUERY arguments joined by spaces, UTF-8
   std::string excluded;  // the --not keywords joined by spaces, UTF-8
+  int nearWindow = 0;    // --near N: 0 off, else 1 to 300
   bool help = false;
 };
 

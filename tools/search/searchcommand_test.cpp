@@ -261,6 +261,50 @@ TEST_F(SearchCommandTest, RenderWritesThePageWithItsHits) {
   EXPECT_EQ(run.out.find("name=\"0001\""), std::string::npos) << run.out;
 }
 
+// 學 and 習 stand three characters apart on page 0 (學而時習之), whose
+// annotation holds another 學.
+TEST_F(SearchCommandTest, ProximityReachesEveryOutputForm) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--raw", "--near", "4", "學", "習"}, "0\t1\n"},
+      {{"--raw", "--near", "3", "學", "習"}, ""},
+      {{"--raw", "--near", "4", "學*習"}, "0\t1\n"},
+      // One keyword: each of its matches no wider than the width.
+      {{"--raw", "--near", "1", "學"}, "0\t2\n2\t1\n5\t1\n"},
+      {{"--raw", "--near", "4", "--not", "時", "學", "習"}, ""},
+      {{"--raw", "--near", "2", "温", "故"}, "3\t1\n6\t1\n"},
+      {{"--raw", "--no-variants", "--near", "2", "温", "故"}, "3\t1\n"},
+      {{"--near", "4", "學", "習"}, "經部\t論語\t卷一\t1\t0\t1\n全部で 1 頁で、1 箇所でした。\n"},
+      {{"--all", "--near", "2", "温", "故"},
+       "經部\t論語\t卷二\t2\t3\t1\n集部\t楚辭\t卷一\t2\t6\t1\n全部で 2 頁で、2 箇所でした。\n"},
+      {{"--json", "--near", "4", "學", "習"},
+       "{\"pages\":1,\"hits\":1,\"entries\":[\n"
+       "{\"category\":\"經部\",\"title\":\"論語\",\"volume\":\"卷一\",\"fileNumber\":1,\"page\":0,\"hitCount\":1}]}\n"},
+      // One line per window, the window's text as the hit.
+      {{"--kwic", "1", "--near", "4", "學", "習"}, "經部\t論語\t卷一\t1\t0\t\t學而時習\t之\n"},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += arg + ' ';
+    SCOPED_TRACE(trace);
+    const ProgramRun run = Search(m_pCorpus->path(), c.args);
+    EXPECT_EQ(run.exitCode, SearchExit::kOk) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+  // The window's matches marked under its one anchor; the annotation's 學
+  // lies in no window and stays plain.
+  const ProgramRun run = Search(m_pCorpus->path(), {"--render", "0", "--near", "4", "學", "習"});
+  EXPECT_EQ(run.exitCode, SearchExit::kOk) << run.err;
+  EXPECT_NE(run.out.find("<a name=\"0000\"></a><b style='color:red;background:#D9D9D9;'>學</b>而時"
+                         "<b style='color:red;background:#D9D9D9;'>習</b>之<font size=-1 color=\"#993366\">學者"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("name=\"0001\""), std::string::npos) << run.out;
+}
+
 TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
   struct Case {
     const char* what;
@@ -300,6 +344,12 @@ TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
        {"何かキーワードを入力して検索をして下さい。"}},
       {"excluded keyword not UTF-8", &good, {"--not", "\xE5\xAD", "學"}, SearchExit::kUsage, {"--not takes UTF-8"}},
       {"excluded keyword missing", &good, {"學", "--not"}, SearchExit::kUsage, {"--not needs a value"}},
+      {"proximity width 0", &good, {"--near", "0", "學", "習"}, SearchExit::kUsage, {"--near takes", "1 to 300"}},
+      {"proximity width beyond 300", &good, {"--near", "301", "學", "習"}, SearchExit::kUsage, {"--near takes"}},
+      {"proximity width not a number", &good, {"--near", "5字", "學", "習"}, SearchExit::kUsage, {"--near takes"}},
+      {"proximity with or", &good, {"--or", "--near", "5", "學", "習"}, SearchExit::kUsage,
+       {"--near", "does not go with --or"}},
+      {"proximity width missing", &good, {"學", "--near"}, SearchExit::kUsage, {"--near needs a value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
