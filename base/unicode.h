@@ -4,6 +4,7 @@
 #ifndef CODEXA_BASE_UNICODE_H_
 #define CODEXA_BASE_UNICODE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,45 @@ bool Utf8ToUtf16(std::string_view text, std::u16string& out);
 // up, 1 when it ends with a high surrogate (left unread), 2 when the target
 // is full.
 int DecodeUtf16(const char16_t*& src, const char16_t* srcEnd, uint32_t*& dst, uint32_t* dstEnd);
+
+// The code point a malformed byte stands for.
+constexpr uint32_t kMalformedUtf8 = 0xFFFD;
+
+// Decodes the character at `text[i]` (i below the size) and moves `i` past
+// it. Lenient: never reads past the end, and a malformed byte is one
+// character of its own, kMalformedUtf8.
+inline uint32_t NextCodePoint(std::string_view text, size_t& i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  const uint8_t b0 = byte(i);
+  size_t length;
+  uint32_t value;
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  } else if (b0 >= 0xC2 && b0 < 0xE0) {
+    length = 2, value = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 < 0xF0) {
+    length = 3, value = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 < 0xF5) {
+    length = 4, value = b0 & 0x07;
+  } else {
+    ++i;
+    return kMalformedUtf8;
+  }
+  if (text.size() - i < length) {
+    ++i;
+    return kMalformedUtf8;
+  }
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return kMalformedUtf8;
+    }
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  i += length;
+  return value;
+}
 
 // White space as the plain-text formats read it (the variant table, the
 // numbers in stored names): the space and the ASCII controls tab to

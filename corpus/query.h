@@ -44,6 +44,10 @@
 // it always was (OptionFields):
 //
 //   not=KEYWORDS   the excluded keywords as typed; never empty
+//   punctuation=ignore
+//                  punctuation, symbols, spaces, paragraph breaks and notes
+//                  between a keyword's characters are passed over
+//                  (句読点を無視, corpus/passage.h); no other value
 //
 // A field of another name, or a value that does not read, makes the search
 // unreadable.
@@ -107,6 +111,9 @@ struct SearchQuery {
   // The excluded keywords as typed, and as read.
   std::u16string excludedText;
   std::vector<QueryKeyword> excluded;
+  // 句読点を無視: keywords (the excluded ones too) match across punctuation,
+  // paragraph breaks and notes, as corpus/passage.h tells.
+  bool ignorePunctuation = false;
 
   // Sets the excluded keywords to those of `text`; answers the query.
   SearchQuery& Exclude(std::u16string_view text);
@@ -119,7 +126,7 @@ struct SearchQuery {
   // The keywords follow from the text.
   bool operator==(const SearchQuery& other) const {
     return text == other.text && mode == other.mode && target == other.target && variants == other.variants &&
-           excludedText == other.excludedText;
+           excludedText == other.excludedText && ignorePunctuation == other.ignorePunctuation;
   }
 };
 

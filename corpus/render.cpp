@@ -60,6 +60,10 @@ void RenderKeyword(std::string_view pageText, std::string& output, const Pattern
   HTMLNode& cell = nodes[static_cast<size_t>(selector) + 1];
   cell.text = MarkCell(cell.text, pattern, displayCode, counter);
   output.reserve(output.size() + pageText.size() + 1024);
+  AppendFrame(nodes, output);
+}
+
+void AppendFrame(const std::vector<HTMLNode>& nodes, std::string& output) {
   output += kFrameHead;
   output += nodes[0].text;
   output += kFrameLeft;

@@ -14,42 +14,9 @@
 
 namespace codexa::build {
 
-// The code point a malformed byte stands for.
-constexpr uint32_t kMalformedUtf8 = 0xFFFD;
-
-// Decodes the character at `text[i]` and moves `i` past it.
-inline uint32_t NextCodePoint(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  const uint8_t b0 = byte(i);
-  size_t length;
-  uint32_t value;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if (b0 >= 0xC2 && b0 < 0xE0) {
-    length = 2, value = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 < 0xF0) {
-    length = 3, value = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 < 0xF5) {
-    length = 4, value = b0 & 0x07;
-  } else {
-    ++i;
-    return kMalformedUtf8;
-  }
-  if (text.size() - i < length) {
-    ++i;
-    return kMalformedUtf8;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return kMalformedUtf8;
-    }
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return value;
-}
+// Decoding a character is the engine's (base/unicode.h).
+using ::kMalformedUtf8;
+using ::NextCodePoint;
 
 // The byte offset of the first sequence that is not well-formed UTF-8
 // (overlong forms, surrogates and code points beyond U+10FFFF included), or
