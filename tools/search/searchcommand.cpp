@@ -148,7 +148,7 @@ bool SetForm(SearchOptions& options, OutputForm form, std::string& error) {
 std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
-         "                     [--not KEYWORD]...\n"
+         "                     [--not KEYWORD]... [--ignore-punctuation]\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -164,6 +164,12 @@ std::string SearchUsage() {
          "  --not KEYWORD    leave out the pages holding KEYWORD (wildcards, target and\n"
          "                   folding as for QUERY; repeatable); it is neither counted\n"
          "                   nor marked\n"
+         "  --ignore-punctuation\n"
+         "                   match a keyword (and a --not keyword) across punctuation,\n"
+         "                   symbols, spaces, line breaks and, in the main text,\n"
+         "                   annotations between its characters; \"?\" is then one\n"
+         "                   character other than those, \"*\" a gap within the\n"
+         "                   paragraph; a hit's mark and context cover the whole stretch\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -209,6 +215,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       options.orMode = true;
     } else if (arg == "--no-variants") {
       options.variants = false;
+    } else if (arg == "--ignore-punctuation") {
+      options.ignorePunctuation = true;
     } else if (arg == "--json") {
       if (!SetForm(options, OutputForm::kJson, error)) return false;
     } else if (arg == "--raw") {
@@ -283,9 +291,10 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   std::u16string excluded;
   Utf8ToUtf16(options.query, text);
   Utf8ToUtf16(options.excluded, excluded);
-  CSearchRun run(
-      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants)
-          .Exclude(excluded));
+  SearchQuery query =
+      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants);
+  query.Exclude(excluded).ignorePunctuation = options.ignorePunctuation;
+  CSearchRun run(query);
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.

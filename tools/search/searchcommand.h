@@ -41,6 +41,7 @@ struct SearchOptions {
   uint32_t renderPage = 0;
   std::string query;     // the QUERY arguments joined by spaces, UTF-8
   std::string excluded;  // the --not keywords joined by spaces, UTF-8
+  bool ignorePunctuation = false;  // --ignore-punctuation
   bool help = false;
 };
 
