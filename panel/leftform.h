@@ -213,6 +213,7 @@ class CLeftForm : public QWidget {
   QPushButton* searchButton() const { return m_pSearchButton; }
   CKeywordBox* excludeBox() const { return m_pExcludeBox; }
   QCheckBox* variantBox() const { return m_pVariantBox; }
+  QCheckBox* punctuationBox() const { return m_pPunctuationBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
     return m_targetButtons[static_cast<int>(displayCode)];
@@ -342,6 +343,7 @@ class CLeftForm : public QWidget {
   CKeywordBox* m_pExcludeBox = nullptr;  // 除外: keywords whose pages drop out
   QFrame* m_pLine = nullptr;
   QCheckBox* m_pVariantBox = nullptr;
+  QCheckBox* m_pPunctuationBox = nullptr;  // 句読点を無視
   QGroupBox* m_pModeGroup = nullptr;
   QRadioButton* m_modeButtons[2] = {};
   QGroupBox* m_pTargetGroup = nullptr;

@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔or・注釈・異体字なし・除外「故鄉」・全体〕": the keyword, then how
-// it ran.
+// "明月　〔or・注釈・異体字なし・除外「故鄉」・句読点を無視・全体〕": the
+// keyword, then how it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
   return QString::fromStdU16String(query.text) + QStringLiteral("　〔") +
@@ -37,6 +37,7 @@ QString Describe(const SearchRecord& record, const QString& scope) {
          QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(query.target)]) +
          (query.variants ? QString() : QStringLiteral("・異体字なし")) +
          (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
+         (query.ignorePunctuation ? QStringLiteral("・句読点を無視") : QString()) +
          (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
@@ -134,6 +135,7 @@ void CLeftForm::RunRecord(const SearchRecord& record) {
   const SearchQuery& query = record.query;
   m_pKeywordBox->setText(QString::fromStdU16String(query.text));
   m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
+  m_pPunctuationBox->setChecked(query.ignorePunctuation);
   modeButton(query.mode)->setChecked(true);
   // A corpus without variant groups keeps its box unticked.
   m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());

@@ -16,10 +16,11 @@ void CLeftForm::OnSearch() {
   // Every early end leaves the keyword, the options and the listed result
   // as they were, so the rows listed are still opened with the keyword that
   // found them.
-  CSearchRun run(ParseQuery(m_pKeywordBox->ReadKeyword(),
-                            modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
-                            m_nDisplayCode, m_pVariantBox->isChecked())
-                     .Exclude(m_pExcludeBox->ReadKeyword()));
+  SearchQuery query = ParseQuery(m_pKeywordBox->ReadKeyword(),
+                                 modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
+                                 m_nDisplayCode, m_pVariantBox->isChecked());
+  query.Exclude(m_pExcludeBox->ReadKeyword()).ignorePunctuation = m_pPunctuationBox->isChecked();
+  CSearchRun run(std::move(query));
   const SearchStatus status = run.Run(m_index, ScopeNode());
   if (status != SearchStatus::kDone) {
     ShowWarning(MessageOf(status));
