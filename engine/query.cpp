@@ -424,21 +424,49 @@ bool AnswerFromTable(const KeywordLists& lists, const std::vector<uint32_t>* wit
 // the four- and five-character phrases).
 constexpr size_t kNarrowingBytesPerPage = 64;
 
+// What the pages left are matched by: their terms' positions (the plain
+// search), or their text read and matched (with punctuation ignored, some
+// 25 µs a page, which the blocks of a list, some 25 ns each to step over,
+// hardly ever outweigh: every list is read).
+enum class PageMatching { kPositions, kText };
+
 // Keeps the pages of `pages` that `list` holds, reading only its pages and
 // only in the blocks that can hold one of them; false when it is not worth
 // reading (HowToReadWithin). Without counts, block by block costs no more
 // than whole even where nearly every block holds a page: each block's
 // pages are kept as they are found, and no decoded list is intersected
 // afterwards.
-bool NarrowByList(const PageCountList& list, std::vector<uint32_t>& pages, std::vector<uint32_t>& kept,
-                  uint64_t& listBytes) {
-  if (HowToReadWithin(list, pages) == WithinRead::kNot || list.size() > kNarrowingBytesPerPage * pages.size()) {
-    return false;
-  }
+bool NarrowByList(const PageCountList& list, PageMatching matching, std::vector<uint32_t>& pages,
+                  std::vector<uint32_t>& kept, uint64_t& listBytes) {
+  const bool costly =
+      HowToReadWithin(list, pages) == WithinRead::kNot || list.size() > kNarrowingBytesPerPage * pages.size();
+  if (matching == PageMatching::kPositions && costly) return false;
   kept.clear();
   listBytes += DecodePagesWithin(list, pages, kept);
   pages.swap(kept);
   return true;
+}
+
+// The pages (of `within`, when given) that every one of `lists` (the
+// smallest first) holds, ascending, as far as narrowing by them pays: the
+// first list decoded whole, the others read only in their blocks that can
+// hold a page left.
+void NarrowedPages(const std::vector<PageCountList>& lists, const std::vector<uint32_t>* within,
+                   PageMatching matching, std::vector<uint32_t>& pages, uint64_t& listBytes) {
+  size_t next = 0;
+  if (within != nullptr) {
+    pages = *within;
+  } else {
+    HitArrays decoded;
+    DecodePageCounts(lists[0], decoded);
+    listBytes += lists[0].size();
+    pages.swap(decoded.pages);
+    next = 1;
+  }
+  std::vector<uint32_t> kept;
+  for (size_t k = next; k < lists.size() && !pages.empty(); ++k) {
+    if (!NarrowByList(lists[k], matching, pages, kept, listBytes)) break;
+  }
 }
 
 // The pages (of `within`, when given) that hold every pair of adjacent
@@ -455,21 +483,7 @@ bool CandidatePages(const KeywordLists& found, const std::vector<uint32_t>* with
     pages.clear();
     return true;
   }
-  const std::vector<PageCountList>& lists = found.found;
-  size_t next = 0;
-  if (within != nullptr) {
-    pages = *within;
-  } else {
-    HitArrays decoded;
-    DecodePageCounts(lists[0], decoded);
-    listBytes += lists[0].size();
-    pages.swap(decoded.pages);
-    next = 1;
-  }
-  std::vector<uint32_t> kept;
-  for (size_t k = next; k < lists.size() && !pages.empty(); ++k) {
-    if (!NarrowByList(lists[k], pages, kept, listBytes)) break;
-  }
+  NarrowedPages(found.found, within, PageMatching::kPositions, pages, listBytes);
   return true;
 }
 
@@ -581,9 +595,7 @@ uint64_t BoundingListBytes(const KeywordLists& lists) {
 }
 
 // The pages (of `within`, ascending, when given) that the page-count table
-// says hold every term, ascending: the rarest term's list decoded, the
-// others read only in their blocks that can hold a page left. False when
-// the table cannot tell.
+// says hold every term, ascending. False when the table cannot tell.
 bool PagesOfAllTerms(const NgramTable& ngrams, const std::vector<Term>& terms, const std::vector<uint32_t>* within,
                      std::vector<uint32_t>& pages, uint64_t& listBytes) {
   std::vector<PageCountList> lists;
@@ -596,22 +608,7 @@ bool PagesOfAllTerms(const NgramTable& ngrams, const std::vector<Term>& terms, c
   }
   std::sort(lists.begin(), lists.end(),
             [](const PageCountList& a, const PageCountList& b) { return a.size() < b.size(); });
-  size_t next = 0;
-  if (within != nullptr) {
-    pages = *within;
-  } else {
-    HitArrays decoded;
-    DecodePageCounts(lists[0], decoded);
-    listBytes += lists[0].size();
-    pages.swap(decoded.pages);
-    next = 1;
-  }
-  std::vector<uint32_t> kept;
-  for (size_t k = next; k < lists.size() && !pages.empty(); ++k) {
-    kept.clear();
-    listBytes += DecodePagesWithin(lists[k], pages, kept);
-    pages.swap(kept);
-  }
+  NarrowedPages(lists, within, PageMatching::kText, pages, listBytes);
   return true;
 }
 
