@@ -112,11 +112,11 @@ class LevelMatcher {
       }
     }
     for (const std::size_t start : completable[0]) {
+      // The first completion: each later segment at its first completable
+      // start past the one before, which is there since `start` was kept.
       std::size_t at = start;
-      for (std::size_t s = 1, next = 0; s < m_segments.size(); ++s) {
-        FirstFitting(completable[s], LastOf(s - 1, at), next);
-        at = completable[s][next];
-        next = 0;
+      for (std::size_t s = 1; s < m_segments.size(); ++s) {
+        at = *std::upper_bound(completable[s].begin(), completable[s].end(), LastOf(s - 1, at));
       }
       matches.push_back({m_level[start], m_level[LastOf(m_segments.size() - 1, at)], keywordIndex});
     }
