@@ -4,6 +4,7 @@
 #ifndef CODEXA_BASE_UNICODE_H_
 #define CODEXA_BASE_UNICODE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

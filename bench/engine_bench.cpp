@@ -4,8 +4,11 @@
 // variant folding, the median wall and CPU time, the bytes of index lists
 // the engine reads for them, those bytes per CPU second, and that rate as a
 // share of this machine's memcpy bandwidth measured in the same run.
+// Then, on the default corpus beside the program (or the corpus folder
+// given), the same passage searched plainly and with punctuation ignored
+// (句読点を無視), which reads each candidate page's text.
 //
-//   engine_bench [pages] [repetitions]
+//   engine_bench [pages] [repetitions] [corpus folder]
 //   engine_bench --corpus DIR [repetitions]   AND beside NEAR on a built corpus
 
 #include <algorithm>
@@ -13,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/programfolder.h"
 #include "bench/benchsupport.h"
 #include "corpus/filelistformat.h"
 #include "engine/codeconverter.h"
@@ -127,6 +132,53 @@ int BenchCorpus(const char* directory, int repetitions) {
   return 0;
 }
 
+// The rows of the default corpus: a passage of the Analects typed without
+// its punctuation, a note passed over on the main text, and the plain
+// search beside them.
+void TimePassages(const std::filesystem::path& corpus, int repetitions) {
+  struct Row {
+    const char* label;
+    std::u16string text;
+    SearchTarget target;
+    bool ignorePunctuation;
+  };
+  const Row rows[] = {
+      {"學而時習之不亦說乎, plain", u"學而時習之不亦說乎", SearchTarget::kFullText, false},
+      {"學而時習之不亦說乎, 句読点を無視", u"學而時習之不亦說乎", SearchTarget::kFullText, true},
+      {"學而時習之 不亦說乎, 句読点を無視", u"學而時習之 不亦說乎", SearchTarget::kFullText, true},
+      {"明月, main text, 句読点を無視", u"明月", SearchTarget::kMainText, true},
+  };
+  std::printf("\ndefault corpus %s\n%-40s %-8s %9s %9s %8s %8s\n", corpus.string().c_str(), "query", "variants",
+              "wall ms", "cpu ms", "pages", "hits");
+  for (const Row& row : rows) {
+    CIndex index;
+    if (!index.Open(corpus, kCorpusNameUtf16, row.target)) {
+      std::printf("%-40s cannot open the target\n", row.label);
+      continue;
+    }
+    for (const bool variants : {false, true}) {
+      SearchQuery query = ParseQuery(row.text, SearchMode::kAnd,
+                                     row.target == SearchTarget::kMainText ? DisplayCode::kMainText
+                                                                           : DisplayCode::kFullText,
+                                     variants);
+      query.ignorePunctuation = row.ignorePunctuation;
+      std::vector<double> wall, cpu;
+      index.Search(query);  // warm: the lists and pages read once
+      for (int i = 0; i < repetitions; ++i) {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
+        index.Search(query);
+        cpu.push_back(ThreadSeconds() - cpuStart);
+        wall.push_back(Seconds(Clock::now() - start));
+      }
+      uint64_t hits = 0;
+      for (const uint32_t count : index.GetCountArray()) hits += count;
+      std::printf("%-40s %-8s %9.3f %9.3f %8u %8llu\n", row.label, variants ? "on" : "off", Median(wall) * 1e3,
+                  Median(cpu) * 1e3, index.GetResultCount(), static_cast<unsigned long long>(hits));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +254,12 @@ int main(int argc, char** argv) {
       value.nearWindow = query.nearWindow;
       TimeRow(index, query.label, variants, repetitions, memcpyRate, [&] { RunQuery(index, query, value, variants); });
     }
+  }
+  const std::filesystem::path corpusDir = argc > 3 ? std::filesystem::path(argv[3]) : ProgramFolder(argv[0]);
+  if (std::filesystem::exists(corpusDir / FileListHeaderName())) {
+    TimePassages(corpusDir, repetitions);
+  } else {
+    std::printf("\nno corpus in %s: the passage rows are left out\n", corpusDir.string().c_str());
   }
   return 0;
 }

@@ -79,7 +79,7 @@ std::u16string SearchQuery::EngineText() const {
 
 uint32_t SearchQuery::NearWidth() const {
   const bool valid = nearWindow >= kMinNearWindow && nearWindow <= kMaxNearWindow;
-  return mode == SearchMode::kAnd && valid ? static_cast<uint32_t>(nearWindow) : 0;
+  return mode == SearchMode::kAnd && !ignorePunctuation && valid ? static_cast<uint32_t>(nearWindow) : 0;
 }
 
 SearchQuery ParseQuery(std::u16string_view text, SearchMode mode, DisplayCode target, bool variants) {
@@ -103,17 +103,24 @@ bool ReadNearWidth(std::string_view digits, int& width) {
   return true;
 }
 
+constexpr std::string_view kPunctuationField = "punctuation=ignore";
+
 }  // namespace
 
 std::vector<std::string> OptionFields(const SearchQuery& query) {
   std::vector<std::string> fields;
   if (!query.excluded.empty()) fields.push_back(std::string(kExcludedField) + ToUtf8(query.excludedText));
   if (query.nearWindow != 0) fields.push_back(std::string(kNearField) + std::to_string(query.nearWindow));
+  if (query.ignorePunctuation) fields.emplace_back(kPunctuationField);
   return fields;
 }
 
 bool ReadOptionField(std::string_view field, SearchQuery& query) {
   if (field.starts_with(kNearField)) return ReadNearWidth(field.substr(kNearField.size()), query.nearWindow);
+  if (field == kPunctuationField) {
+    query.ignorePunctuation = true;
+    return true;
+  }
   if (!field.starts_with(kExcludedField)) return false;
   std::u16string excluded;
   if (!Utf8ToUtf16(field.substr(kExcludedField.size()), excluded)) return false;

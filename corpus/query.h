@@ -39,7 +39,9 @@
 // matches inside each window, one anchor per window. With one keyword a
 // window is one match of it no longer than N. Wildcards and folding work as
 // without proximity; excluded keywords drop pages after the windows are
-// counted. OR mode has no windows: the width is then ignored (NearWidth).
+// counted. OR mode has no windows, and proximity is not measured across
+// the punctuation 句読点を無視 passes over: the width is then ignored
+// (NearWidth), and the search forms do not offer the two together.
 //
 // Mode, target and folding. AND finds pages holding every keyword, OR pages
 // holding any; the target is the display code of the text searched (full
@@ -56,6 +58,10 @@
 //
 //   not=KEYWORDS   the excluded keywords as typed; never empty
 //   near=N         the proximity width, a decimal from 1 to 300
+//   punctuation=ignore
+//                  punctuation, symbols, spaces, paragraph breaks and notes
+//                  between a keyword's characters are passed over
+//                  (句読点を無視, corpus/passage.h); no other value
 //
 // A field of another name, or a value that does not read, makes the search
 // unreadable.
@@ -122,6 +128,9 @@ struct SearchQuery {
   std::vector<QueryKeyword> excluded;
   // The proximity width (近接): 0 off, else 1 to 300.
   int nearWindow = 0;
+  // 句読点を無視: keywords (the excluded ones too) match across punctuation,
+  // paragraph breaks and notes, as corpus/passage.h tells.
+  bool ignorePunctuation = false;
 
   // Sets the excluded keywords to those of `text`; answers the query.
   SearchQuery& Exclude(std::u16string_view text);
@@ -138,7 +147,8 @@ struct SearchQuery {
   // The keywords follow from the text.
   bool operator==(const SearchQuery& other) const {
     return text == other.text && mode == other.mode && target == other.target && variants == other.variants &&
-           excludedText == other.excludedText && nearWindow == other.nearWindow;
+           excludedText == other.excludedText && nearWindow == other.nearWindow &&
+           ignorePunctuation == other.ignorePunctuation;
   }
 };
 

@@ -64,6 +64,12 @@ void RenderCell(std::string_view pageText, std::string& output, int selector, Di
   HTMLNode& cell = nodes[static_cast<size_t>(selector) + 1];
   cell.text = MarkCell(cell.text, displayCode, markRun);
   output.reserve(output.size() + pageText.size() + 1024);
+  AppendFrame(nodes, output);
+}
+
+}  // namespace
+
+void AppendFrame(const std::vector<HTMLNode>& nodes, std::string& output) {
   output += kFrameHead;
   output += nodes[0].text;
   output += kFrameLeft;
@@ -72,8 +78,6 @@ void RenderCell(std::string_view pageText, std::string& output, int selector, Di
   output += nodes[2].text;
   output += kFrameTail;
 }
-
-}  // namespace
 
 void RenderKeyword(std::string_view pageText, std::string& output, const Pattern& pattern, int selector,
                    DisplayCode displayCode, int& counter) {

@@ -49,6 +49,10 @@ void RenderKeyword(std::string_view pageText, std::string& output, const Pattern
 void RenderKeyword(std::string_view pageText, std::string& output, std::string_view keyword, int selector,
                    DisplayCode displayCode, int& counter);
 
+// Appends the page frame around the title and the two cells of `nodes`
+// (as SplitPage gives them) to `output`.
+void AppendFrame(const std::vector<HTMLNode>& nodes, std::string& output);
+
 // Runs one pass per pattern, each on the page the pass before rendered,
 // and leaves the last pass's page in `output`. Returns the number of
 // anchors written. With no patterns it returns 0 and leaves `output`

@@ -154,3 +154,35 @@ void UniteResult(const HitArrays& hits, HitArrays& result, std::vector<size_t>& 
     runEnds.push_back(result.size());
   }
 }
+
+const std::vector<uint32_t>& AscendingPages(const std::vector<uint32_t>& pages, std::vector<uint32_t>& sorted) {
+  if (std::is_sorted(pages.begin(), pages.end())) return pages;
+  sorted = pages;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+void MergePages(const std::vector<uint32_t>& pages, std::vector<uint32_t>& into) {
+  const auto middle = static_cast<std::ptrdiff_t>(into.size());
+  into.insert(into.end(), pages.begin(), pages.end());
+  std::inplace_merge(into.begin(), into.begin() + middle, into.end());
+}
+
+void DropPages(const std::vector<uint32_t>& dropped, HitArrays& result) {
+  const bool ascending = std::is_sorted(result.pages.begin(), result.pages.end());
+  size_t kept = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < result.size(); ++i) {
+    const uint32_t page = result.pages[i];
+    if (ascending) {
+      while (next < dropped.size() && dropped[next] < page) ++next;
+      if (next < dropped.size() && dropped[next] == page) continue;
+    } else if (std::binary_search(dropped.begin(), dropped.end(), page)) {
+      continue;
+    }
+    result.pages[kept] = result.pages[i];
+    result.counts[kept++] = result.counts[i];
+  }
+  result.pages.resize(kept);
+  result.counts.resize(kept);
+}

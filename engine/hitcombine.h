@@ -41,4 +41,17 @@ void IntersectResult(const HitArrays& hits, HitArrays& result);
 // one when they go on ascending.
 void UniteResult(const HitArrays& hits, HitArrays& result, std::vector<size_t>& runEnds);
 
+// Exclusion looks for the excluded keywords on the result's pages and
+// drops those it found there.
+//
+// The result's pages ascending: `pages` itself when they ascend (an AND
+// result), else a sorted copy left in `sorted` (an OR result).
+const std::vector<uint32_t>& AscendingPages(const std::vector<uint32_t>& pages, std::vector<uint32_t>& sorted);
+// Merges the ascending `pages` into the ascending `into`.
+void MergePages(const std::vector<uint32_t>& pages, std::vector<uint32_t>& into);
+// Removes the entries of `result` whose page `dropped` (ascending) holds,
+// the others kept in their order: an ascending result walks the dropped
+// pages alongside, another looks each page up.
+void DropPages(const std::vector<uint32_t>& dropped, HitArrays& result);
+
 #endif  // CODEXA_ENGINE_HITCOMBINE_H_

@@ -51,10 +51,11 @@ class CIndex {
   // Whether no keyword holds a character below U+0100: the engine's rule
   // for a query it takes.
   static bool Accepts(const std::vector<QueryKeyword>& keywords);
-  // Evaluates the keywords of `query` by its mode and folding, keeps the
+  // Evaluates the keywords of `query` by its mode and folding (with
+  // punctuation ignored, as engine/passagesearch.h tells), keeps the
   // windows of its proximity width as the pages' hits (corpus/query.h),
-  // drops the pages that hold an excluded keyword, and leaves the result in the page
-  // and count arrays; a query without keywords, or one the engine does not
+  // drops the pages that hold an excluded keyword, and leaves the result in
+  // the page and count arrays; a query without keywords, or one the engine does not
   // take (its excluded keywords included), leaves them as they were. On a
   // closed index the result is empty.
   void Search(const SearchQuery& query);
@@ -97,6 +98,13 @@ class CIndex {
   void EvaluateOr(const std::vector<QueryKeyword>& keywords, bool variants);
   void ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants);
   void KeepNearWindows(const std::vector<QueryKeyword>& keywords, bool variants, uint32_t width);
+  // 句読点を無視 (engine/passagesearch.cpp).
+  void SearchPassages(const SearchQuery& query);
+  // Replaces `pages` with those (of `within`, ascending, when given) whose
+  // index holds every one of `codes`, ascending; none when some code has
+  // no list or there are no codes.
+  void PagesHoldingAll(const std::vector<int32_t>& codes, const std::vector<uint32_t>* within,
+                       std::vector<uint32_t>& pages);
 
   // Made once with the object, so that neither Open nor a search allocates
   // for it.

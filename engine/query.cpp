@@ -475,21 +475,49 @@ bool AnswerFromTable(const KeywordLists& lists, const std::vector<uint32_t>* wit
 // the four- and five-character phrases).
 constexpr size_t kNarrowingBytesPerPage = 64;
 
+// What the pages left are matched by: their terms' positions (the plain
+// search), or their text read and matched (with punctuation ignored, some
+// 25 µs a page, which the blocks of a list, some 25 ns each to step over,
+// hardly ever outweigh: every list is read).
+enum class PageMatching { kPositions, kText };
+
 // Keeps the pages of `pages` that `list` holds, reading only its pages and
 // only in the blocks that can hold one of them; false when it is not worth
 // reading (HowToReadWithin). Without counts, block by block costs no more
 // than whole even where nearly every block holds a page: each block's
 // pages are kept as they are found, and no decoded list is intersected
 // afterwards.
-bool NarrowByList(const PageCountList& list, std::vector<uint32_t>& pages, std::vector<uint32_t>& kept,
-                  uint64_t& listBytes) {
-  if (HowToReadWithin(list, pages) == WithinRead::kNot || list.size() > kNarrowingBytesPerPage * pages.size()) {
-    return false;
-  }
+bool NarrowByList(const PageCountList& list, PageMatching matching, std::vector<uint32_t>& pages,
+                  std::vector<uint32_t>& kept, uint64_t& listBytes) {
+  const bool costly =
+      HowToReadWithin(list, pages) == WithinRead::kNot || list.size() > kNarrowingBytesPerPage * pages.size();
+  if (matching == PageMatching::kPositions && costly) return false;
   kept.clear();
   listBytes += DecodePagesWithin(list, pages, kept);
   pages.swap(kept);
   return true;
+}
+
+// The pages (of `within`, when given) that every one of `lists` (the
+// smallest first) holds, ascending, as far as narrowing by them pays: the
+// first list decoded whole, the others read only in their blocks that can
+// hold a page left.
+void NarrowedPages(const std::vector<PageCountList>& lists, const std::vector<uint32_t>* within,
+                   PageMatching matching, std::vector<uint32_t>& pages, uint64_t& listBytes) {
+  size_t next = 0;
+  if (within != nullptr) {
+    pages = *within;
+  } else {
+    HitArrays decoded;
+    DecodePageCounts(lists[0], decoded);
+    listBytes += lists[0].size();
+    pages.swap(decoded.pages);
+    next = 1;
+  }
+  std::vector<uint32_t> kept;
+  for (size_t k = next; k < lists.size() && !pages.empty(); ++k) {
+    if (!NarrowByList(lists[k], matching, pages, kept, listBytes)) break;
+  }
 }
 
 // The pages (of `within`, when given) that hold every pair of adjacent
@@ -506,21 +534,7 @@ bool CandidatePages(const KeywordLists& found, const std::vector<uint32_t>* with
     pages.clear();
     return true;
   }
-  const std::vector<PageCountList>& lists = found.found;
-  size_t next = 0;
-  if (within != nullptr) {
-    pages = *within;
-  } else {
-    HitArrays decoded;
-    DecodePageCounts(lists[0], decoded);
-    listBytes += lists[0].size();
-    pages.swap(decoded.pages);
-    next = 1;
-  }
-  std::vector<uint32_t> kept;
-  for (size_t k = next; k < lists.size() && !pages.empty(); ++k) {
-    if (!NarrowByList(lists[k], pages, kept, listBytes)) break;
-  }
+  NarrowedPages(found.found, within, PageMatching::kPositions, pages, listBytes);
   return true;
 }
 
@@ -631,6 +645,47 @@ uint64_t BoundingListBytes(const KeywordLists& lists) {
   return lists.found.empty() ? UINT64_MAX : lists.found.front().size();
 }
 
+// The pages (of `within`, ascending, when given) that the page-count table
+// says hold every term, ascending. False when the table cannot tell.
+bool PagesOfAllTerms(const NgramTable& ngrams, const std::vector<Term>& terms, const std::vector<uint32_t>* within,
+                     std::vector<uint32_t>& pages, uint64_t& listBytes) {
+  std::vector<PageCountList> lists;
+  for (const Term& term : terms) {
+    PageCountList list;
+    const NgramTable::Lookup lookup = ngrams.Single(term.code, list);
+    if (lookup == NgramTable::Lookup::kUnusable) return false;
+    if (lookup == NgramTable::Lookup::kAbsent) return true;
+    lists.push_back(list);
+  }
+  std::sort(lists.begin(), lists.end(),
+            [](const PageCountList& a, const PageCountList& b) { return a.size() < b.size(); });
+  NarrowedPages(lists, within, PageMatching::kText, pages, listBytes);
+  return true;
+}
+
+// The same from the terms' position lists, reading their page records
+// only. The cursors are started here.
+void PagesOfAllTermsFromLists(KeywordTerms& terms, const ListTables& tables, const std::vector<uint32_t>* within,
+                              std::vector<uint32_t>& pages) {
+  if (!StartCursors(terms, tables)) return;
+  uint64_t target = 0;  // 64 bits: see EvaluateOnPages
+  size_t c = 0;
+  for (;;) {
+    if (within != nullptr) {
+      while (c < within->size() && (*within)[c] < target) ++c;
+      if (c == within->size()) return;
+      target = (*within)[c];
+    }
+    if (!AlignPages(terms.terms, target)) return;
+    const auto page = static_cast<uint32_t>(target);
+    // Aligned above the page of `within` asked for: the next round asks
+    // for the first one at or above where the terms stand.
+    if (within != nullptr && page != (*within)[c]) continue;
+    pages.push_back(page);
+    target = uint64_t{page} + 1;
+  }
+}
+
 // One keyword of a query, ready to be evaluated.
 struct Keyword {
   KeywordTerms pattern;
@@ -669,6 +724,7 @@ void CIndex::SearchText(std::u16string& query, SearchMode mode, bool variants) {
 
 void CIndex::Search(const SearchQuery& query) {
   if (query.keywords.empty() || !Accepts(query.keywords) || !Accepts(query.excluded)) return;
+  if (query.ignorePunctuation) return SearchPassages(query);
   Evaluate(query.keywords, query.mode, query.variants);
   if (query.NearWidth() != 0) KeepNearWindows(query.keywords, query.variants, query.NearWidth());
   if (!query.excluded.empty()) ExcludePages(query.excluded, query.variants);
@@ -729,15 +785,9 @@ void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool varian
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
   // An excluded keyword is looked for only on the result's pages, as a
-  // later keyword of an AND: those of an AND result as they stand, an OR
-  // result's (not ascending) in a sorted copy.
+  // later keyword of an AND.
   std::vector<uint32_t> sorted;
-  const bool ascending = std::is_sorted(result.pages.begin(), result.pages.end());
-  if (!ascending) {
-    sorted = result.pages;
-    std::sort(sorted.begin(), sorted.end());
-  }
-  const std::vector<uint32_t>& within = ascending ? result.pages : sorted;
+  const std::vector<uint32_t>& within = AscendingPages(result.pages, sorted);
   // The pages to drop, ascending.
   std::vector<uint32_t> dropped;
   for (const QueryKeyword& keyword : excluded) {
@@ -749,30 +799,10 @@ void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool varian
     LookUpLists(pattern, state.m_ngrams, lists);
     state.m_keywordHits.Clear();
     EvaluatePattern(pattern, lists, tables, &within, state.m_keywordHits, state.m_nListBytesRead);
-    const std::vector<uint32_t>& pages = state.m_keywordHits.pages;
-    const bool first = dropped.empty();
-    dropped.insert(dropped.end(), pages.begin(), pages.end());
-    if (!first) std::inplace_merge(dropped.begin(), dropped.end() - static_cast<std::ptrdiff_t>(pages.size()),
-                                   dropped.end());
+    MergePages(state.m_keywordHits.pages, dropped);
   }
-  // An AND result walks the dropped pages alongside; an OR result's pages
-  // look each one up.
-  size_t kept = 0;
-  size_t next = 0;
-  for (size_t i = 0; i < result.size(); ++i) {
-    const uint32_t page = result.pages[i];
-    if (ascending) {
-      while (next < dropped.size() && dropped[next] < page) ++next;
-      if (next < dropped.size() && dropped[next] == page) continue;
-    } else if (std::binary_search(dropped.begin(), dropped.end(), page)) {
-      continue;
-    }
-    result.pages[kept] = result.pages[i];
-    result.counts[kept++] = result.counts[i];
-  }
-  result.pages.resize(kept);
-  result.counts.resize(kept);
-  m_nResultCount = static_cast<uint32_t>(kept);
+  DropPages(dropped, result);
+  m_nResultCount = static_cast<uint32_t>(result.size());
 }
 
 void CIndex::Evaluate(const std::vector<QueryKeyword>& keywords, SearchMode mode, bool variants) {
@@ -845,4 +875,22 @@ void CIndex::EvaluateOr(const std::vector<QueryKeyword>& queryKeywords, bool var
     }
   }
   m_nResultCount = static_cast<uint32_t>(state.m_result.size());
+}
+
+void CIndex::PagesHoldingAll(const std::vector<int32_t>& codes, const std::vector<uint32_t>* within,
+                             std::vector<uint32_t>& pages) {
+  State& state = *m_pState;
+  pages.clear();
+  if (!state.IsOpen() || codes.empty()) return;
+  const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
+                          state.m_sideLocation, state.m_source,   state.m_variantGroups};
+  KeywordTerms terms;
+  for (const int32_t code : codes) {
+    uint32_t firstBlock, lastPage;
+    if (!state.ListOf(code, firstBlock, lastPage)) return;
+    terms.terms.emplace_back().code = code;
+  }
+  if (PagesOfAllTerms(state.m_ngrams, terms.terms, within, pages, state.m_nListBytesRead)) return;
+  PagesOfAllTermsFromLists(terms, tables, within, pages);
+  for (const Term& term : terms.terms) state.m_nListBytesRead += term.cursor.bytesRead();
 }

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "corpus/nearwindow.h"
+#include "base/unicode.h"
+#include "corpus/render.h"
 #include "engine/codeconverter.h"
+#include "corpus/markup_testing.h"
 #include "writer/openedcorpus_testing.h"
 
 namespace {
@@ -390,6 +393,292 @@ TEST_P(QueryCrossCheck, ProximityAgreesWithBruteForce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, QueryCrossCheck,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261210u), ::testing::Bool()));
+
+// 句読点を無視, against its own brute-force reading: pages whose searched
+// cell holds punctuation, line breaks and notes, matched level by level.
+
+// The punctuation the generated cells hold; the brute force passes over
+// these (and nothing else), so a character the matcher wrongly passes
+// over, or wrongly keeps, shows.
+const std::u32string kPunctuation = U"，。、「」○\u3000";
+
+bool IsGeneratedPunctuation(char32_t c) { return kPunctuation.find(c) != std::u32string::npos; }
+
+// One character of a generated cell, as the brute force sees it.
+struct CellCharacter {
+  char32_t character;
+  int level;       // 0 the main text, n + 1 the n-th note
+  int stretch;     // numbers the text between tags
+  int index;       // in the cell, punctuation included
+};
+
+struct GeneratedCell {
+  std::vector<CellCharacter> characters;
+  std::u32string text;  // every character, as the index holds the cell
+  std::string html;     // the cell's markup
+};
+
+GeneratedCell GenerateCell(Generator& generate) {
+  GeneratedCell cell;
+  int stretch = 0, notes = 0;
+  const auto add = [&](char32_t c, int level) {
+    cell.characters.push_back({c, level, stretch, static_cast<int>(cell.text.size())});
+    cell.text += c;
+    AppendUtf8(c, cell.html);
+  };
+  const auto textCharacter = [&] {
+    const size_t roll = generate.Below(100);
+    if (roll < 50) return kKeywordCharacters[generate.Below(roll < 30 ? 2 : kKeywordCharacters.size())];
+    if (roll < 62) return kFillers[generate.Below(kFillers.size())];
+    return roll < 96 ? kPunctuation[generate.Below(kPunctuation.size())] : kWide;
+  };
+  for (size_t n = generate.Below(90); n > 0; --n) {
+    const size_t roll = generate.Below(100);
+    if (roll < 8) {
+      cell.html += "<br>";
+      ++stretch;
+    } else if (roll < 14) {
+      ++notes, ++stretch;
+      cell.html += codexa::testing::kNote;
+      for (size_t k = 1 + generate.Below(4); k > 0; --k) {
+        if (generate.OneIn(6)) {
+          cell.html += "<br>";
+          ++stretch;
+        }
+        add(textCharacter(), notes);
+      }
+      cell.html += codexa::testing::kNoteEnd;
+      ++stretch;
+    } else if (roll < 15) {
+      static constexpr size_t kRuns[] = {298, 299, 300, 301};
+      for (size_t k = kRuns[generate.Below(std::size(kRuns))]; k > 0; --k) add(kFillers[0], 0);
+    } else {
+      add(textCharacter(), 0);
+    }
+  }
+  return cell;
+}
+
+// A stored page around the cell, in the cell that the page's stored name
+// ("text\N.htm", N = page + 1) selects; the other holds keyword
+// characters, which must never be found.
+std::string PageAround(const GeneratedCell& cell, uint32_t page) {
+  const std::string other = "甲乙丙丁";
+  const bool second = (page + 1) % 2 == 1;
+  return std::string(kFrameHead) + "t" + std::string(kFrameLeft) + (second ? other : cell.html) +
+         std::string(kFrameMiddle) + (second ? cell.html : other) + std::string(kFrameTail);
+}
+
+// A keyword as the option reads it: its punctuation dropped, split at "*",
+// each segment without the "?" at its ends; no segment when it has no
+// character.
+std::vector<std::u32string> PassageSegments(const std::u32string& keyword) {
+  std::vector<std::u32string> segments(1);
+  for (const char32_t c : keyword) {
+    if (IsGeneratedPunctuation(c)) continue;
+    if (c == U'*') segments.emplace_back();
+    else segments.back() += c;
+  }
+  std::vector<std::u32string> kept;
+  for (std::u32string& segment : segments) {
+    const size_t begin = segment.find_first_not_of(U'?');
+    if (begin == std::u32string::npos) continue;
+    kept.push_back(segment.substr(begin, segment.find_last_not_of(U'?') - begin + 1));
+  }
+  return kept;
+}
+
+// Whether segments [s, end) match along `level` with segment s at `at`.
+bool Completes(const std::vector<std::u32string>& segments, size_t s, const std::vector<CellCharacter>& level, size_t at,
+               bool variants) {
+  const std::u32string& segment = segments[s];
+  if (at + segment.size() > level.size()) return false;
+  for (size_t k = 0; k < segment.size(); ++k) {
+    if (segment[k] != U'?' && !Matches(segment[k], level[at + k].character, variants)) return false;
+  }
+  if (s + 1 == segments.size()) return true;
+  const CellCharacter& last = level[at + segment.size() - 1];
+  for (size_t next = at + segment.size(); next < level.size(); ++next) {
+    const bool reaches = level[next].stretch == last.stretch && level[next].index - last.index - 1 <= int{kMaxGap};
+    if (reaches && Completes(segments, s + 1, level, next, variants)) return true;
+  }
+  return false;
+}
+
+uint32_t BrutePassageCount(const std::vector<std::u32string>& segments, const GeneratedCell& cell, bool variants) {
+  uint32_t count = 0;
+  std::vector<std::vector<CellCharacter>> levels;
+  for (const CellCharacter& c : cell.characters) {
+    if (IsGeneratedPunctuation(c.character)) continue;
+    if (levels.size() <= static_cast<size_t>(c.level)) levels.resize(static_cast<size_t>(c.level) + 1);
+    levels[static_cast<size_t>(c.level)].push_back(c);
+  }
+  for (const std::vector<CellCharacter>& level : levels) {
+    for (size_t at = 0; at < level.size(); ++at) count += Completes(segments, 0, level, at, variants) ? 1 : 0;
+  }
+  return count;
+}
+
+// AND: pages where every keyword matches; OR: the pages in the order of
+// the keyword that first finds them. A page's count sums its keywords',
+// a keyword the same as an earlier one (once read) counted once; a keyword
+// without a character matches nothing.
+Hits BrutePassageQuery(const std::vector<std::u32string>& keywords, bool isAnd, const std::vector<GeneratedCell>& cells,
+                       bool variants) {
+  std::vector<std::vector<std::u32string>> distinct;
+  for (const std::u32string& keyword : keywords) {
+    const std::vector<std::u32string> segments = PassageSegments(keyword);
+    if (segments.empty() && isAnd) return {};
+    if (!segments.empty() && std::find(distinct.begin(), distinct.end(), segments) == distinct.end()) {
+      distinct.push_back(segments);
+    }
+  }
+  Hits result;
+  if (isAnd) {
+    for (uint32_t page = 0; page < cells.size(); ++page) {
+      uint32_t total = 0;
+      bool every = true;
+      for (const auto& segments : distinct) {
+        const uint32_t count = BrutePassageCount(segments, cells[page], variants);
+        every = every && count > 0;
+        total += count;
+      }
+      if (every && !distinct.empty()) result.emplace_back(page, total);
+    }
+    return result;
+  }
+  for (const auto& segments : distinct) {
+    for (uint32_t page = 0; page < cells.size(); ++page) {
+      const uint32_t count = BrutePassageCount(segments, cells[page], variants);
+      if (count == 0) continue;
+      auto old = std::find_if(result.begin(), result.end(), [&](const auto& e) { return e.first == page; });
+      if (old != result.end()) old->second += count;
+      else result.emplace_back(page, count);
+    }
+  }
+  return result;
+}
+
+// Whether every highlight of a rendered page closes before any tag other
+// than an anchor: the page's markup still nests.
+bool HighlightsNest(const std::string& html) {
+  const std::string& open = codexa::testing::O;
+  for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    size_t inside = at + open.size();
+    for (;;) {
+      const size_t tag = html.find('<', inside);
+      if (tag == std::string::npos) return false;
+      if (html.compare(tag, 9, "<a name=\"") == 0) {
+        inside = html.find('>', html.find('>', tag) + 1) + 1;
+        continue;
+      }
+      if (html.compare(tag, codexa::testing::C.size(), codexa::testing::C) != 0) return false;
+      break;
+    }
+  }
+  return true;
+}
+
+class PassageCrossCheck : public ::testing::TestWithParam<std::tuple<uint32_t, bool>> {
+ protected:
+  PassageCrossCheck()
+      : m_generate(std::get<0>(GetParam())),
+        m_cells(CellsOf(m_generate)),
+        m_corpus(PagesOf(m_cells), kGroups, std::get<0>(GetParam()), std::get<1>(GetParam())) {}
+
+  static std::vector<GeneratedCell> CellsOf(Generator& generate) {
+    std::vector<GeneratedCell> cells;
+    for (int i = 0; i < 80; ++i) cells.push_back(GenerateCell(generate));
+    return cells;
+  }
+  static std::vector<std::pair<std::u32string, std::string>> PagesOf(const std::vector<GeneratedCell>& cells) {
+    std::vector<std::pair<std::u32string, std::string>> pages;
+    for (uint32_t page = 0; page < cells.size(); ++page) pages.emplace_back(cells[page].text, PageAround(cells[page], page));
+    return pages;
+  }
+
+  std::u32string Keyword() {
+    std::u32string keyword;
+    for (size_t n = 1 + m_generate.Below(5); n > 0; --n) {
+      const size_t roll = m_generate.Below(14);
+      keyword += roll < 1   ? U'?'
+                 : roll < 3 ? U'*'
+                 : roll < 4 ? kPunctuation[m_generate.Below(kPunctuation.size() - 1)]
+                            : kKeywordCharacters[m_generate.Below(roll < 10 ? 4 : kKeywordCharacters.size())];
+    }
+    return keyword;
+  }
+  std::vector<std::u32string> Keywords(size_t count) {
+    std::vector<std::u32string> keywords;
+    for (; count > 0; --count) keywords.push_back(Keyword());
+    return keywords;
+  }
+  static std::u16string Joined(const std::vector<std::u32string>& keywords) {
+    std::u32string text;
+    for (const std::u32string& keyword : keywords) text += (text.empty() ? U"" : U" ") + keyword;
+    return codexa::writer::Utf32ToUtf16(text);
+  }
+
+  // Every result page renders with one anchor per counted match, its
+  // highlights nested, and keyword in context has a line per match.
+  void ExpectMarksAgree(const SearchQuery& query, const Hits& hits) {
+    for (const auto& [page, count] : hits) {
+      std::string html;
+      ASSERT_EQ(m_corpus.index().RenderHit(page, html, query), static_cast<int>(count)) << "page " << page;
+      ASSERT_TRUE(HighlightsNest(html)) << html;
+      std::vector<KwicLine> lines;
+      ASSERT_TRUE(m_corpus.index().FindOccurrences(page, query, 3, lines));
+      ASSERT_EQ(lines.size(), count);
+      for (size_t k = 0; k < lines.size(); ++k) ASSERT_NE(html.find(codexa::testing::A(lines[k].anchor)), std::string::npos);
+    }
+  }
+
+  Generator m_generate;
+  std::vector<GeneratedCell> m_cells;
+  OpenedCorpus m_corpus;
+};
+
+TEST_P(PassageCrossCheck, AgreesWithBruteForce) {
+  for (int round = 0; round < 120; ++round) {
+    const std::vector<std::u32string> keywords = Keywords(1 + m_generate.Below(3));
+    const bool isAnd = m_generate.OneIn(2);
+    const bool variants = m_generate.OneIn(2);
+    SearchQuery query = ParseQuery(Joined(keywords), isAnd ? SearchMode::kAnd : SearchMode::kOr, DisplayCode::kFullText,
+                                   variants);
+    query.ignorePunctuation = true;
+    m_corpus.index().Search(query);
+    const Hits expected = BrutePassageQuery(keywords, isAnd, m_cells, variants);
+    ASSERT_EQ(m_corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
+                                         << round;
+    ExpectMarksAgree(query, expected);
+  }
+}
+
+TEST_P(PassageCrossCheck, ExclusionAgreesWithBruteForce) {
+  for (int round = 0; round < 60; ++round) {
+    const std::vector<std::u32string> keywords = Keywords(1 + m_generate.Below(2));
+    const std::vector<std::u32string> excluded = Keywords(1 + m_generate.Below(2));
+    const bool isAnd = m_generate.OneIn(2);
+    const bool variants = m_generate.OneIn(2);
+    Hits expected;
+    for (const auto& hit : BrutePassageQuery(keywords, isAnd, m_cells, variants)) {
+      const bool drops = std::any_of(excluded.begin(), excluded.end(), [&](const std::u32string& keyword) {
+        const std::vector<std::u32string> segments = PassageSegments(keyword);
+        return !segments.empty() && BrutePassageCount(segments, m_cells[hit.first], variants) != 0;
+      });
+      if (!drops) expected.push_back(hit);
+    }
+    SearchQuery query = ParseQuery(Joined(keywords), isAnd ? SearchMode::kAnd : SearchMode::kOr, DisplayCode::kFullText,
+                                   variants);
+    query.ignorePunctuation = true;
+    m_corpus.index().Search(query.Exclude(Joined(excluded)));
+    ASSERT_EQ(m_corpus.Result(), expected) << (isAnd ? "AND " : "OR ") << (variants ? "folded " : "") << "round "
+                                         << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PassageCrossCheck,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261210u), ::testing::Bool()));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/codeconverter.h"
 #include "engine/index.h"
 #include "engine/indexstate.h"
+#include "engine/passagesearch.h"
 #include "engine/variantexpand.h"
 
 namespace {
@@ -54,6 +55,12 @@ std::vector<NearKeyword> NearKeywords(const CVariantTable& variantGroups, const 
   return keywords;
 }
 
+// The keywords a hit page is marked with when punctuation is ignored: those
+// the search counted, so that its anchors are its count.
+std::vector<PassageKeyword> PassageKeywordsOf(const CVariantTable& variantGroups, const SearchQuery& query) {
+  return MatcherKeywords(PassageSearchKeywords(variantGroups, query.keywords, query.variants));
+}
+
 }  // namespace
 
 int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& query) {
@@ -62,6 +69,10 @@ int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& que
   // An unreadable page (closed, beyond the entries, outside the text file)
   // renders nothing rather than a frame around garbage.
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return 0;
+  if (query.ignorePunctuation) {
+    return RenderPassages(pageText, storedName, PassageKeywordsOf(m_pState->m_variantGroups, query), query.target,
+                          output);
+  }
   if (const uint32_t width = query.NearWidth()) {
     return RenderNear(pageText, storedName, NearKeywords(m_pState->m_variantGroups, query), width, query.target,
                       output);
@@ -79,6 +90,11 @@ bool CIndex::FindOccurrences(uint32_t page, const SearchQuery& query, std::size_
   std::string pageText;
   std::string storedName;
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return false;
+  if (query.ignorePunctuation) {
+    lines = PassageOccurrences(pageText, storedName, PassageKeywordsOf(m_pState->m_variantGroups, query), query.target,
+                               context);
+    return true;
+  }
   if (const uint32_t width = query.NearWidth()) {
     lines = PageWindows(pageText, storedName, NearKeywords(m_pState->m_variantGroups, query), width, query.target,
                         context);

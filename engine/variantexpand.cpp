@@ -19,9 +19,9 @@ bool CanStandFor(uint32_t member) {
   return member != 0 && member <= 0x10FFFF && !IsSurrogate(member) && !IsSeparator(member) && !IsWildcard(member);
 }
 
-// The forms of one character, without repeats, in its group's order.
-using CharacterForms = std::vector<uint32_t>;
 using KeywordForms = std::vector<CharacterForms>;
+
+}  // namespace
 
 CharacterForms FormsOf(const CVariantTable& table, const QueryAtom& atom) {
   if (atom.kind != AtomKind::kCharacter) return {atom.character};
@@ -32,6 +32,8 @@ CharacterForms FormsOf(const CVariantTable& table, const QueryAtom& atom) {
   }
   return forms;
 }
+
+namespace {
 
 // The keywords, each character with its forms. A keyword of no atoms (a
 // high surrogate alone, dropped) has no form and is left out, as the forms

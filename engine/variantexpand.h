@@ -19,6 +19,11 @@
 #include "corpus/query.h"
 #include "engine/variants.h"
 
+// The forms of one character, without repeats, in its group's order (the
+// character alone when it has none); a wildcard stands for itself.
+using CharacterForms = std::vector<uint32_t>;
+CharacterForms FormsOf(const CVariantTable& table, const QueryAtom& atom);
+
 // The distinct keywords of a query text's variant forms.
 struct VariantExpansion {
   // False when there were more than the limit; `keywords` is then empty.

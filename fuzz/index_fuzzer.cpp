@@ -5,7 +5,8 @@
 // may loop, run off the file or disagree with the last pages. Every search
 // must end with sound result arrays.
 //
-// Input: flags (byte: 1 OR, 2 variants, 4 render the first hit), query
+// Input: flags (byte: 1 OR, 2 variants, 4 render the first hit, 8 and 16
+// its display code, 32 punctuation ignored, through the query value), query
 // picks (chunk, see alphabet.h), then for each listed code its first block
 // and last page (u32 each), skip table format (u16) and location (u32),
 // the variant table (chunk), the block chain (chunk of little-endian u32,
@@ -102,6 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const bool accepted = CIndex::CheckQuery(query) > 0;
+  if (flags & 32) {
+    // The pages the index names are read and matched: they come from the
+    // file list, whatever the postings say.
+    SearchQuery value = ParseQuery(query, orMode ? SearchMode::kOr : SearchMode::kAnd, DisplayCode::kFullText,
+                                   variants);
+    value.ignorePunctuation = true;
+    index.Search(value);
+    RequireSoundResult(index, !orMode);
+    if (render && !index.GetPageArray().empty()) {
+      std::string html;
+      const int anchors = index.RenderHit(index.GetPageArray().front(), html, value);
+      FUZZ_REQUIRE(anchors == static_cast<int>(index.GetCountArray().front()));
+    }
+    return 0;
+  }
   if (orMode) {
     index.SearchOr(query, variants);
   } else {

@@ -11,6 +11,7 @@
 #include "corpus/hitmark.h"
 #include "corpus/kwic.h"
 #include "corpus/pagesplit.h"
+#include "corpus/passage.h"
 #include "corpus/render.h"
 #include "engine/index.h"
 #include "engine/variantexpand.h"
@@ -95,6 +96,35 @@ void CheckRendered(std::string_view page, std::string_view name, std::u16string_
   CheckOccurrences(page, name, keywords, patterns, displayCode, anchors);
 }
 
+// With punctuation ignored: the frame around the page, one anchor a match
+// and a line of keyword in context for each, naming its anchor, whatever
+// the page holds.
+void CheckPassages(std::string_view page, std::string_view name, std::u16string_view keywords,
+                   DisplayCode displayCode) {
+  std::vector<PassageKeyword> passages;
+  for (const QueryKeyword& keyword : ParseKeywords(keywords)) {
+    std::vector<PassageAtom> atoms;
+    for (const QueryAtom& atom : keyword.atoms) {
+      const auto kind = atom.kind == AtomKind::kAnyOne ? PassageAtomKind::kAnyOne
+                        : atom.kind == AtomKind::kGap  ? PassageAtomKind::kGap
+                                                       : PassageAtomKind::kCharacter;
+      atoms.push_back({kind, kind == PassageAtomKind::kCharacter ? std::vector<char32_t>{atom.character}
+                                                                 : std::vector<char32_t>{}});
+    }
+    passages.push_back(MakePassageKeyword(atoms));
+  }
+  std::string output = "untouched";
+  const int anchors = RenderPassages(page, name, passages, displayCode, output);
+  if (passages.empty()) {
+    FUZZ_REQUIRE(anchors == 0 && output == "untouched");
+    return;
+  }
+  FUZZ_REQUIRE(output.starts_with(kFrameHead) && output.ends_with(kFrameTail));
+  const std::vector<KwicLine> lines = PassageOccurrences(page, name, passages, displayCode, 5);
+  FUZZ_REQUIRE(lines.size() == static_cast<size_t>(anchors));
+  for (size_t k = 0; k < lines.size(); ++k) FUZZ_REQUIRE(lines[k].anchor == static_cast<int>(k));
+}
+
 // The keywords of a query text: the runs between U+0020 and U+3000.
 std::vector<std::u16string> Keywords(std::u16string_view text) {
   std::vector<std::u16string> keywords(1);
@@ -150,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folded.push_back(CompileAtoms(atoms));
   }
   CheckRendered(page, name, keywords, folded, displayCode);
+  CheckPassages(page, name, keywords, displayCode);
   return 0;
 }

@@ -165,6 +165,9 @@ void CLeftForm::CreateControls() {
     m_pVariantBox->setEnabled(false);
     m_pVariantBox->setToolTip(QString::fromUtf8(kNoVariantGroupsTip));
   }
+  m_pPunctuationBox = new QCheckBox(QStringLiteral("句読点を無視"), this);
+  m_pPunctuationBox->setToolTip(
+      QStringLiteral("句読点・記号・空白・改行と、本文では割注を飛ばしてキーワードの文字をつなげます"));
 
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any
@@ -177,13 +180,14 @@ void CLeftForm::CreateControls() {
   for (QRadioButton* button : m_modeButtons) modes->addButton(button);
   modeButton(m_query.mode)->setChecked(true);
   m_pNearBox = new QCheckBox(QStringLiteral("近接"), this);
-  m_pNearBox->setToolTip(QStringLiteral("すべてのキーワードが指定の字数の中に揃う箇所だけを数えます（and のみ）"));
+  m_pNearBox->setToolTip(QStringLiteral("すべてのキーワードが指定の字数の中に揃う箇所だけを数えます（and のみ、句読点を無視とは併用できません）"));
   m_pNearSpin = new QSpinBox(this);
   m_pNearSpin->setRange(kMinNearWindow, kMaxNearWindow);
   m_pNearSpin->setValue(kDefaultNearWindow);
   m_pNearLabel = new QLabel(QStringLiteral("字以内"), this);
   connect(m_pNearBox, &QCheckBox::toggled, this, &CLeftForm::UpdateNearControls);
   for (QRadioButton* button : m_modeButtons) connect(button, &QRadioButton::toggled, this, &CLeftForm::UpdateNearControls);
+  connect(m_pPunctuationBox, &QCheckBox::toggled, this, &CLeftForm::UpdateNearControls);
   UpdateNearControls();
   m_pTargetGroup = new QGroupBox(QStringLiteral("検索対象："), this);
   for (int display = 0; display < 3; ++display) {
@@ -243,7 +247,8 @@ void CLeftForm::resizeEvent(QResizeEvent* event) {
 
 void CLeftForm::ShowSearchControls(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pNearBox, m_pNearSpin, m_pNearLabel, m_pModeGroup, m_modeButtons[0],
+           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox,
+           m_pPunctuationBox, m_pNearBox, m_pNearSpin, m_pNearLabel, m_pModeGroup, m_modeButtons[0],
            m_modeButtons[1], m_pTargetGroup, m_targetButtons[0], m_targetButtons[1], m_targetButtons[2],
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
@@ -251,11 +256,13 @@ void CLeftForm::ShowSearchControls(bool show) {
   m_pCorpusTallyLabel->setVisible(show && !m_pCorpusTallyLabel->text().isEmpty());
 }
 
+// Proximity counts an AND's keywords by the page's own characters, so it
+// is offered neither for OR nor with 句読点を無視.
 void CLeftForm::UpdateNearControls() {
-  const bool andMode = modeButton(SearchMode::kAnd)->isChecked();
-  m_pNearBox->setEnabled(andMode);
-  m_pNearSpin->setEnabled(andMode && m_pNearBox->isChecked());
-  m_pNearLabel->setEnabled(andMode && m_pNearBox->isChecked());
+  const bool offered = modeButton(SearchMode::kAnd)->isChecked() && !m_pPunctuationBox->isChecked();
+  m_pNearBox->setEnabled(offered);
+  m_pNearSpin->setEnabled(offered && m_pNearBox->isChecked());
+  m_pNearLabel->setEnabled(offered && m_pNearBox->isChecked());
 }
 
 int CLeftForm::ChosenNearWindow() const {
@@ -315,11 +322,14 @@ namespace {
 // The 除外 row under the keyword box: every control below it stands this
 // much lower than the form without it placed them.
 constexpr int kExcludeRow = 28;
-// The row of search options under the variant box, and how much lower it
-// puts every control below it.
+// The rows of search options under the variant box: 句読点を無視 on the
+// first, 近接 on the second, each whole at the narrowest pane; every
+// control below them stands this much lower.
 constexpr int kOptionRowY = 100 + kExcludeRow;
-constexpr int kOptionRow = 20;
-constexpr int kNearX = 200;
+constexpr int kOptionRowHeight = 20;
+constexpr int kOptionRow = 2 * kOptionRowHeight;
+constexpr int kPunctuationX = 5;
+constexpr int kNearX = 5;
 constexpr int kNearSpinWidth = 55;
 constexpr int kModeY = 115 + kExcludeRow + kOptionRow;
 constexpr int kModeAndX = 10;
@@ -371,7 +381,8 @@ int CLeftForm::MinimumLayoutWidth() const {
       kModeAndX + andWidth + kOptionGap + orFromRight,
       m_pPrompt->sizeHint().width() + 10,
       m_pVariantBox->sizeHint().width() + 15,
-      5 + NearRowWidth() + 15,
+      kNearX + NearRowWidth() + 15,
+      kPunctuationX + m_pPunctuationBox->sizeHint().width() + 10,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
       m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
@@ -393,15 +404,14 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pExcludeBox->setGeometry(excludeX, 75, w - 55 - excludeX, 25);
   m_pLine->setGeometry(4, 75 + kExcludeRow, w - 8, 1);
   m_pVariantBox->setGeometry(5, 80 + kExcludeRow, w - 15, 15);
-  // At its place when the pane is wide enough, else as far right as the
-  // pane lets it stand whole.
-  const int nearX = std::max(5, std::min(kNearX, w - 15 - NearRowWidth()));
+  m_pPunctuationBox->setGeometry(kPunctuationX, kOptionRowY, m_pPunctuationBox->sizeHint().width(), 18);
+  const int nearY = kOptionRowY + kOptionRowHeight;
   const int nearBoxWidth = m_pNearBox->sizeHint().width();
-  m_pNearBox->setGeometry(nearX, kOptionRowY, nearBoxWidth, kOptionHeight);
-  const int nearSpinX = nearX + nearBoxWidth + kOptionGap;
+  m_pNearBox->setGeometry(kNearX, nearY, nearBoxWidth, kOptionHeight);
+  const int nearSpinX = kNearX + nearBoxWidth + kOptionGap;
   const int nearSpinWidth = PlacedWidth(m_pNearSpin, kNearSpinWidth);
-  m_pNearSpin->setGeometry(nearSpinX, kOptionRowY, nearSpinWidth, kOptionHeight);
-  m_pNearLabel->setGeometry(nearSpinX + nearSpinWidth + kOptionGap, kOptionRowY, m_pNearLabel->sizeHint().width(),
+  m_pNearSpin->setGeometry(nearSpinX, nearY, nearSpinWidth, kOptionHeight);
+  m_pNearLabel->setGeometry(nearSpinX + nearSpinWidth + kOptionGap, nearY, m_pNearLabel->sizeHint().width(),
                             kOptionHeight);
   m_pModeGroup->setGeometry(5, 100 + kExcludeRow + kOptionRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);

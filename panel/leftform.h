@@ -217,6 +217,7 @@ class CLeftForm : public QWidget {
   QCheckBox* variantBox() const { return m_pVariantBox; }
   QCheckBox* nearBox() const { return m_pNearBox; }
   QSpinBox* nearSpin() const { return m_pNearSpin; }
+  QCheckBox* punctuationBox() const { return m_pPunctuationBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
     return m_targetButtons[static_cast<int>(displayCode)];
@@ -362,6 +363,7 @@ class CLeftForm : public QWidget {
   QCheckBox* m_pNearBox = nullptr;
   QSpinBox* m_pNearSpin = nullptr;
   QLabel* m_pNearLabel = nullptr;
+  QCheckBox* m_pPunctuationBox = nullptr;  // 句読点を無視
   QGroupBox* m_pModeGroup = nullptr;
   QRadioButton* m_modeButtons[2] = {};
   QGroupBox* m_pTargetGroup = nullptr;

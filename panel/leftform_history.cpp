@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔and・注釈・異体字なし・除外「故鄉」・近接10字以内・全体〕": the
+// "明月　〔and・注釈・異体字なし・除外「故鄉」・近接10字以内・句読点を無視・全体〕":
+// the
 // keyword, then how it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
@@ -39,6 +40,7 @@ QString Describe(const SearchRecord& record, const QString& scope) {
          (query.variants ? QString() : QStringLiteral("・異体字なし")) +
          (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
          (query.nearWindow == 0 ? QString() : QStringLiteral("・近接%1字以内").arg(query.nearWindow)) +
+         (query.ignorePunctuation ? QStringLiteral("・句読点を無視") : QString()) +
          (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
@@ -136,6 +138,7 @@ void CLeftForm::RunRecord(const SearchRecord& record) {
   const SearchQuery& query = record.query;
   m_pKeywordBox->setText(QString::fromStdU16String(query.text));
   m_pExcludeBox->setText(QString::fromStdU16String(query.excludedText));
+  m_pPunctuationBox->setChecked(query.ignorePunctuation);
   modeButton(query.mode)->setChecked(true);
   m_pNearBox->setChecked(query.nearWindow != 0);
   if (query.nearWindow != 0) m_pNearSpin->setValue(query.nearWindow);

@@ -20,7 +20,8 @@ void CLeftForm::OnSearch() {
                                  modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
                                  m_nDisplayCode, m_pVariantBox->isChecked());
   query.nearWindow = ChosenNearWindow();
-  CSearchRun run(query.Exclude(m_pExcludeBox->ReadKeyword()));
+  query.Exclude(m_pExcludeBox->ReadKeyword()).ignorePunctuation = m_pPunctuationBox->isChecked();
+  CSearchRun run(std::move(query));
   const SearchStatus status = run.Run(m_index, ScopeNode());
   if (status != SearchStatus::kDone) {
     ShowWarning(MessageOf(status));

@@ -841,6 +841,36 @@ class LeftFormTest : public QObject {
     QCOMPARE(form()->HitEntries().size(), size_t{2});
   }
 
+  // 句読点を無視: a keyword typed with a comma reaches across the line
+  // breaks of 集部's long page; the listed query, the history and its line
+  // keep the option, and running the history ticks the box again.
+  void ignoringPunctuationReachesAcrossLineBreaks() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    form()->excludeBox()->setText(QString());
+    QCheckBox* box = form()->punctuationBox();
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isChecked());
+    QVERIFY(box->geometry().top() > form()->variantBox()->geometry().bottom());
+    QVERIFY(box->geometry().bottom() < form()->modeButton(SearchMode::kAnd)->geometry().top());
+    QVERIFY(box->geometry().right() < form()->width());
+    SelectRecord(9);
+    Search(QStringLiteral("間，山"));
+    QCOMPARE(form()->HitEntries().size(), size_t{0});
+    box->setChecked(true);
+    Search(QStringLiteral("間，山"));
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+    QCOMPARE(form()->HitEntries()[0].hitCount, 199u);  // the last 間 stands before 白鶴
+    QVERIFY(form()->ListedQuery().ignorePunctuation);
+    QVERIFY(form()->History().Records().front().query.ignorePunctuation);
+    const QString line = form()->historyCompleter()->model()->index(0, 0).data().toString();
+    QVERIFY2(line.contains(QStringLiteral("・句読点を無視・")), qPrintable(line));
+    box->setChecked(false);
+    form()->RunHistory(0);
+    QVERIFY(box->isChecked());
+    QCOMPARE(form()->HitEntries().size(), size_t{1});
+    box->setChecked(false);
+  }
+
   void noScopeWithoutACatalogue() {
     QTemporaryDir bare;
     for (const char* name : {"Index-fl.h", "Index-fl.cnt", "Index-idx.h", "Index-idx.m"}) {

@@ -104,6 +104,7 @@ TEST(BookmarkListTest, LinesThatDoNotReadWholeAreLeftOut) {
       {"a proximity width of 0", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=0\n"},
       {"a proximity width beyond 300", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnear=301\n"},
       {"an empty exclusion", "hit\t頁\t經部\t2\t月\tand\t0\t1\tnot=\n"},
+      {"punctuation not ignored by name", "hit\t頁\t經部\t2\t月\tand\t0\t1\tpunctuation=keep\n"},
       {"an option on a contents page", "page\t頁\t經部\t2\tnot=月\n"},
       {"no mode", "hit\t頁\t經部\t2\t月\t\t0\t1\n"},
       {"no such target", "hit\t頁\t經部\t2\t月\tand\t3\t1\n"},
@@ -185,6 +186,19 @@ TEST(BookmarkListTest, ExcludedKeywordsTravelWithTheSearch) {
   ASSERT_EQ(read.Items().size(), 1u);
   EXPECT_EQ(read.Items()[0].search, search);
   EXPECT_EQ(read.Items()[0].search.excluded.size(), 2u);
+}
+
+TEST(BookmarkListTest, IgnoringPunctuationTravelsWithTheSearch) {
+  CBookmarkList list;
+  SearchQuery search = ParseQuery(u"差別", SearchMode::kAnd, DisplayCode::kMainText, true);
+  search.ignorePunctuation = true;
+  ASSERT_TRUE(list.Add({BookmarkKind::kHitPage, u"x", u"經部\\詩經\\卷一", 3, search}));
+  const std::string text = list.Save();
+  EXPECT_NE(text.find("\tand\t1\t1\tpunctuation=ignore\n"), std::string::npos) << text;
+  CBookmarkList read;
+  EXPECT_TRUE(read.Load(text).Whole());
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0].search, search);
 }
 
 TEST(BookmarkListTest, AHostileTextIsBounded) {

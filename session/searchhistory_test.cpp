@@ -61,6 +61,23 @@ TEST(SearchHistoryTest, ExcludedKeywordsAreKeptAndCheckedLikeTheRest) {
   EXPECT_EQ(read.Records()[1].query.excluded.size(), 2u);
 }
 
+TEST(SearchHistoryTest, IgnoringPunctuationIsKeptAndReadBack) {
+  CSearchHistory history;
+  SearchQuery query = ParseQuery(u"學而時習之");
+  query.ignorePunctuation = true;
+  history.Add({query.Exclude(u"曰"), 1, u"經部"});
+  history.Add({ParseQuery(u"學而時習之"), 1, u"經部"});  // another search: punctuation matches
+  EXPECT_EQ(history.Records().size(), 2u);
+  const std::string text = history.Save();
+  EXPECT_EQ(text, "0\t0\t1\t1\t經部\t學而時習之\n0\t0\t1\t1\t經部\t學而時習之\tnot=曰\tpunctuation=ignore\n");
+  CSearchHistory read;
+  // Only "ignore" reads.
+  EXPECT_EQ(read.Load(text + "0\t0\t1\t1\t\t月\tpunctuation=\n0\t0\t1\t1\t\t月\tpunctuation=on\n"), 2u);
+  EXPECT_EQ(read.Records(), history.Records());
+  EXPECT_TRUE(read.Records()[1].query.ignorePunctuation);
+  EXPECT_FALSE(read.Records()[0].query.ignorePunctuation);
+}
+
 TEST(SearchHistoryTest, SavedTextReadsBackAndDamageIsLeftOut) {
   CSearchHistory history;
   history.Add(Record(u"白日*黃河", 7));

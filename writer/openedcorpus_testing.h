@@ -27,9 +27,15 @@ class OpenedCorpus {
                uint32_t layoutSeed = 1, bool pageCountTable = true) {
     writer::TextCorpusWriter corpus(groups);
     for (const std::u32string& page : pages) corpus.AddPage(page);
-    std::string error;
-    EXPECT_TRUE(corpus.Write(m_dir.path(), {.interleave = true, .seed = layoutSeed, .pageCountTable = pageCountTable}, error)) << error;
-    EXPECT_TRUE(m_index.Open(m_dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
+    Write(corpus, layoutSeed, pageCountTable);
+  }
+  // The same for pages stored as HTML, each with the text of its searched
+  // cell.
+  OpenedCorpus(const std::vector<std::pair<std::u32string, std::string>>& pages,
+               const std::vector<std::vector<uint32_t>>& groups, uint32_t layoutSeed, bool pageCountTable) {
+    writer::TextCorpusWriter corpus(groups);
+    for (const auto& [text, html] : pages) corpus.AddPage(text, html);
+    Write(corpus, layoutSeed, pageCountTable);
   }
 
   CIndex& index() { return m_index; }
@@ -56,6 +62,12 @@ class OpenedCorpus {
   }
 
  private:
+  void Write(writer::TextCorpusWriter& corpus, uint32_t layoutSeed, bool pageCountTable) {
+    std::string error;
+    EXPECT_TRUE(corpus.Write(m_dir.path(), {.interleave = true, .seed = layoutSeed, .pageCountTable = pageCountTable}, error)) << error;
+    EXPECT_TRUE(m_index.Open(m_dir.path(), kCorpusNameUtf16, SearchTarget::kFullText));
+  }
+
   writer::ScratchDir m_dir;
   CIndex m_index;
 };

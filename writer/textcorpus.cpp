@@ -31,6 +31,11 @@ TextCorpusWriter::TextCorpusWriter(std::vector<std::vector<uint32_t>> groups) : 
   }
 }
 
+void TextCorpusWriter::AddPage(std::u32string_view text, std::string html) {
+  AddPage(text, false);
+  m_pages.back().html = std::move(html);
+}
+
 void TextCorpusWriter::AddPage(std::u32string_view text, bool keepText) {
   const auto page = static_cast<uint32_t>(m_pages.size());
   uint32_t position = 0;

@@ -28,6 +28,10 @@ class TextCorpusWriter {
   // Adds the next page. Its stored HTML is the text in UTF-8 when
   // `keepText`, else empty (enough for a benchmark that only searches).
   void AddPage(std::u32string_view text, bool keepText = true);
+  // Adds the next page, stored as `html`, with the characters of `text`
+  // indexed as above: the text of the page's searched cell, as the tests
+  // of page-reading searches lay it out.
+  void AddPage(std::u32string_view text, std::string html);
 
   // Writes the file list and the variant table under the corpus name
   // kCorpusName, and the index of the full text.

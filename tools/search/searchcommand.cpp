@@ -149,7 +149,7 @@ bool SetForm(SearchOptions& options, OutputForm form, std::string& error) {
 std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
-         "                     [--not KEYWORD]... [--near N]\n"
+         "                     [--not KEYWORD]... [--near N] [--ignore-punctuation]\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -169,6 +169,12 @@ std::string SearchUsage() {
          "                   window of N characters (1 to 300; punctuation counts, no\n"
          "                   window crosses a paragraph or an annotation's edge); each\n"
          "                   window is one hit, its matches marked; not with --or\n"
+         "  --ignore-punctuation\n"
+         "                   match a keyword (and a --not keyword) across punctuation,\n"
+         "                   symbols, spaces, line breaks and, in the main text,\n"
+         "                   annotations between its characters; \"?\" is then one\n"
+         "                   character other than those, \"*\" a gap within the\n"
+         "                   paragraph; a hit's mark and context cover the whole stretch\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -214,6 +220,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       options.orMode = true;
     } else if (arg == "--no-variants") {
       options.variants = false;
+    } else if (arg == "--ignore-punctuation") {
+      options.ignorePunctuation = true;
     } else if (arg == "--json") {
       if (!SetForm(options, OutputForm::kJson, error)) return false;
     } else if (arg == "--raw") {
@@ -274,6 +282,10 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
     error = "--near counts windows holding every keyword: it does not go with --or";
     return false;
   }
+  if (options.nearWindow != 0 && options.ignorePunctuation) {
+    error = "--near counts characters as the page has them: it does not go with --ignore-punctuation";
+    return false;
+  }
   if (options.scope && (options.form == OutputForm::kRaw || options.form == OutputForm::kRender)) {
     error = "--scope does not apply to --raw and --render, which work before any scope";
     return false;
@@ -302,7 +314,8 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   SearchQuery query =
       ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants);
   query.nearWindow = options.nearWindow;
-  CSearchRun run(query.Exclude(excluded));
+  query.Exclude(excluded).ignorePunctuation = options.ignorePunctuation;
+  CSearchRun run(query);
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.

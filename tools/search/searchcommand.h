@@ -42,6 +42,7 @@ struct SearchOptions {
   std::string query;     // the QUERY arguments joined by spaces, UTF-8
   std::string excluded;  // the --not keywords joined by spaces, UTF-8
   int nearWindow = 0;    // --near N: 0 off, else 1 to 300
+  bool ignorePunctuation = false;  // --ignore-punctuation
   bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "base/unicode.h"
 #include "corpus/filelistformat.h"
@@ -24,6 +25,7 @@ struct Page {
   std::string name;
   std::u16string main;  // BMP characters only: one unit, one character
   std::u16string notes;
+  std::u16string after = u"";  // main text after the notes
 };
 
 // Catalogue: 經部 > 論語 > 卷一 (pages 0-1), 卷二 (pages 2-3); 經部 > 孟子 >
@@ -51,7 +53,8 @@ std::string Utf8(std::u16string_view text) {
 
 // Both cells hold the page's text, so either cell the renderer picks has it.
 std::string PageHtml(const Page& page) {
-  const std::string cell = Utf8(page.main) + "<font size=-1 color=\"#993366\">" + Utf8(page.notes) + "</font>";
+  const std::string cell =
+      Utf8(page.main) + "<font size=-1 color=\"#993366\">" + Utf8(page.notes) + "</font>" + Utf8(page.after);
   return "<html><head><title>" + Utf8(page.main.substr(0, 2)) + "</title></head><body><table><tr><TD>" + cell + "</TD><TD>" + cell +
          "</TD></tr></table></body></html>";
 }
@@ -62,6 +65,7 @@ std::string PageHtml(const Page& page) {
 void AddText(PostingCollector& collector, uint32_t page, std::u16string_view text, uint32_t firstPosition) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const uint32_t position = firstPosition + static_cast<uint32_t>(i);
+    if (CharToIndexCode(text[i]) < 0) continue;  // 。 and 、 have no list
     collector.Add(CharToIndexCode(text[i]), page, position);
     for (std::size_t g = 0; g < kGroups.size(); ++g) {
       for (uint32_t member : kGroups[g]) {
@@ -71,16 +75,27 @@ void AddText(PostingCollector& collector, uint32_t page, std::u16string_view tex
   }
 }
 
-void WriteCorpus(const fs::path& dir, bool withCatalogue) {
+// Punctuated pages, for --ignore-punctuation: 經部 > 論語 > 卷一, pages 0-1.
+const Page kPunctuatedPages[] = {
+    {"經部\\論語\\卷一\\0001.htm", u"子曰：學而時習之，不亦說乎。差", u"（音雌）", u"別也。"},
+    {"經部\\論語\\卷一\\0002.htm", u"學而，時習", u""},
+};
+const std::vector<CatalogueRecord> kPunctuatedCatalogue = {{u"經部", 1, 1, 2, 1}, {u"論語", 2, 1, 2, 1}, {u"卷一", 3, 1, 2, 1}};
+
+void WriteCorpus(const fs::path& dir, bool withCatalogue, std::span<const Page> pages = kPages,
+                 const std::vector<CatalogueRecord>& catalogue = kCatalogue) {
   std::string error;
   std::vector<StoredPage> stored;
   PostingCollector full, main, notes;
-  for (uint32_t p = 0; p < std::size(kPages); ++p) {
-    const Page& page = kPages[p];
+  for (uint32_t p = 0; p < pages.size(); ++p) {
+    const Page& page = pages[p];
     stored.push_back({page.name, PageHtml(page)});
+    const auto mainSize = static_cast<uint32_t>(page.main.size());
     AddText(full, p, page.main, 0);
-    AddText(full, p, page.notes, static_cast<uint32_t>(page.main.size()) + 1);
+    AddText(full, p, page.notes, mainSize + 1);
+    AddText(full, p, page.after, mainSize + static_cast<uint32_t>(page.notes.size()) + 2);
     AddText(main, p, page.main, 0);
+    AddText(main, p, page.after, mainSize + 1);
     AddText(notes, p, page.notes, 0);
   }
   ASSERT_TRUE(codexa::writer::WriteFileList(dir, kCorpusName, stored, 100, error)) << error;
@@ -91,7 +106,7 @@ void WriteCorpus(const fs::path& dir, bool withCatalogue) {
   }
   ASSERT_TRUE(codexa::writer::WriteVariantTable(dir, kGroups, error)) << error;
   if (withCatalogue) {
-    ASSERT_TRUE(codexa::writer::WriteCatalogue(dir, kCatalogue, error)) << error;
+    ASSERT_TRUE(codexa::writer::WriteCatalogue(dir, catalogue, error)) << error;
   }
 }
 
@@ -123,12 +138,15 @@ class SearchCommandTest : public ::testing::Test {
   static void SetUpTestSuite() {
     m_pCorpus = new ScratchDir;
     m_pNoCatalogue = new ScratchDir;
+    m_pPunctuated = new ScratchDir;
     WriteCorpus(m_pCorpus->path(), true);
     WriteCorpus(m_pNoCatalogue->path(), false);
+    WriteCorpus(m_pPunctuated->path(), true, kPunctuatedPages, kPunctuatedCatalogue);
   }
   static void TearDownTestSuite() {
     delete m_pCorpus;
     delete m_pNoCatalogue;
+    delete m_pPunctuated;
   }
   ProgramRun Search(const fs::path& corpus, std::vector<std::string> args) {
     args.insert(args.begin(), {"--corpus", corpus.string()});
@@ -137,11 +155,13 @@ class SearchCommandTest : public ::testing::Test {
 
   static ScratchDir* m_pCorpus;
   static ScratchDir* m_pNoCatalogue;
+  static ScratchDir* m_pPunctuated;
   ScratchDir m_scratch;
 };
 
 ScratchDir* SearchCommandTest::m_pCorpus = nullptr;
 ScratchDir* SearchCommandTest::m_pNoCatalogue = nullptr;
+ScratchDir* SearchCommandTest::m_pPunctuated = nullptr;
 
 TEST_F(SearchCommandTest, ListsHitEntriesInsideTheScope) {
   struct Case {
@@ -305,6 +325,47 @@ TEST_F(SearchCommandTest, ProximityReachesEveryOutputForm) {
   EXPECT_EQ(run.out.find("name=\"0001\""), std::string::npos) << run.out;
 }
 
+TEST_F(SearchCommandTest, IgnoringPunctuationReachesEveryOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::string note = "<font size=-1 color=\"#993366\">";
+  const std::string open = "<b style='color:red;background:#D9D9D9;'>";
+  const Case cases[] = {
+      {{"--raw", "學而時習之不亦說乎"}, ""},
+      {{"--raw", "--ignore-punctuation", "學而時習之不亦說乎"}, "0\t1\n"},
+      {{"--raw", "--ignore-punctuation", "學而時習"}, "0\t1\n1\t1\n"},
+      {{"--raw", "--ignore-punctuation", "--target", "main", "差別"}, "0\t1\n"},
+      {{"--raw", "--ignore-punctuation", "--target", "notes", "差別"}, ""},
+      {{"--raw", "--ignore-punctuation", "--or", "說乎", "而，時"}, "0\t2\n1\t1\n"},
+      {{"--raw", "--ignore-punctuation", "--not", "說、乎", "學而"}, "1\t1\n"},
+      {{"--ignore-punctuation", "學而時習"},
+       "經部\t論語\t卷一\t1\t0\t1\n經部\t論語\t卷一\t2\t1\t1\n全部で 2 頁で、2 箇所でした。\n"},
+      {{"--all", "--ignore-punctuation", "時習"},
+       "經部\t論語\t卷一\t1\t0\t1\n經部\t論語\t卷一\t2\t1\t1\n全部で 2 頁で、2 箇所でした。\n"},
+      {{"--json", "--ignore-punctuation", "而時"},
+       "{\"pages\":2,\"hits\":2,\"entries\":[\n"
+       "{\"category\":\"經部\",\"title\":\"論語\",\"volume\":\"卷一\",\"fileNumber\":1,\"page\":0,\"hitCount\":1},\n"
+       "{\"category\":\"經部\",\"title\":\"論語\",\"volume\":\"卷一\",\"fileNumber\":2,\"page\":1,\"hitCount\":1}]}\n"},
+      {{"--kwic", "2", "--ignore-punctuation", "習之不", "差別"},
+       "經部\t論語\t卷一\t1\t0\t而時\t習之，不\t亦說\n經部\t論語\t卷一\t1\t0\t乎。\t差（音雌）別\t也。\n"},
+      {{"--render", "0", "--ignore-punctuation", "--target", "main", "差別"},
+       "<a name=\"0000\"></a>" + open + "差</b>" + note + open + "（音雌）</b></font>" + open + "別</b>也。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const ProgramRun run = Search(m_pPunctuated->path(), c.args);
+    EXPECT_EQ(run.exitCode, SearchExit::kOk) << run.err;
+    if (c.args.front() == "--render") {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("name=\"0001\""), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+  }
+}
+
 TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
   struct Case {
     const char* what;
@@ -350,6 +411,8 @@ TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
       {"proximity with or", &good, {"--or", "--near", "5", "學", "習"}, SearchExit::kUsage,
        {"--near", "does not go with --or"}},
       {"proximity width missing", &good, {"學", "--near"}, SearchExit::kUsage, {"--near needs a value"}},
+      {"proximity across punctuation", &good, {"--near", "5", "--ignore-punctuation", "學", "習"}, SearchExit::kUsage,
+       {"--near", "does not go with --ignore-punctuation"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,7 +475,7 @@ TEST_F(SearchCommandTest, HelpNeedsNeitherQueryNorCorpus) {
   const ProgramRun run = RunProgram(m_scratch, CODEXA_SEARCH_EXE, {"--corpus", "/nonexistent", "--help"});
   EXPECT_EQ(run.exitCode, SearchExit::kOk);
   EXPECT_EQ(run.out.rfind("Usage: codexa-search", 0), 0u) << run.out;
-  for (const char* option : {"--render PAGE", "--all", "--kwic N", "7 output"}) {
+  for (const char* option : {"--render PAGE", "--all", "--kwic N", "7 output", "--ignore-punctuation"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(run.err, "");
