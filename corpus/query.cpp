@@ -81,16 +81,22 @@ SearchQuery ParseQuery(std::u16string_view text, SearchMode mode, DisplayCode ta
 namespace {
 
 constexpr std::string_view kExcludedField = "not=";
+constexpr std::string_view kRegexField = "regex=on";
 
 }  // namespace
 
 std::vector<std::string> OptionFields(const SearchQuery& query) {
   std::vector<std::string> fields;
   if (!query.excluded.empty()) fields.push_back(std::string(kExcludedField) + ToUtf8(query.excludedText));
+  if (query.regex) fields.emplace_back(kRegexField);
   return fields;
 }
 
 bool ReadOptionField(std::string_view field, SearchQuery& query) {
+  if (field == kRegexField) {
+    query.regex = true;
+    return true;
+  }
   if (!field.starts_with(kExcludedField)) return false;
   std::u16string excluded;
   if (!Utf8ToUtf16(field.substr(kExcludedField.size()), excluded)) return false;

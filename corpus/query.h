@@ -26,7 +26,22 @@
 //         within one paragraph
 //   else  the character itself            AtomKind::kCharacter
 //
-// Excluded keywords (除外) are read by the same rules. A page holding any
+// Regular expressions (正規表現). With `regex` each keyword is a pattern
+// instead (corpus/regex.h): still cut at spaces, one pattern a keyword,
+// AND and OR as for plain keywords (a space inside a pattern is written
+// \x{20} or \s). "?" and "*" are then the pattern's own quantifiers, and
+// its atoms are read as above but mean nothing. A match lies inside one
+// stretch of the target's text between tags, never across a tag; empty
+// matches are no hits; a page's count is the number of its non-overlapping
+// matches. With folding, each literal character of a pattern also matches
+// the forms of its variant group; escapes, classes like \p{Han} and
+// backreferences keep their meaning. A pattern is UTF-8 with Unicode
+// properties, at most kMaxPatternCharacters long, and runs under a match
+// and a depth limit; one that does not compile, or reaches a limit, stops
+// the search with a message.
+//
+// Excluded keywords (除外) are read by the same rules, as patterns too
+// when `regex` is on. A page holding any
 // of them (with the same wildcards, target and folding as the keywords)
 // drops out of the result; they are neither counted nor marked.
 //
@@ -44,6 +59,7 @@
 // it always was (OptionFields):
 //
 //   not=KEYWORDS   the excluded keywords as typed; never empty
+//   regex=on       the keywords are regular expressions
 //
 // A field of another name, or a value that does not read, makes the search
 // unreadable.
@@ -107,6 +123,8 @@ struct SearchQuery {
   // The excluded keywords as typed, and as read.
   std::u16string excludedText;
   std::vector<QueryKeyword> excluded;
+  // The keywords (and the excluded ones) are regular expressions.
+  bool regex = false;
 
   // Sets the excluded keywords to those of `text`; answers the query.
   SearchQuery& Exclude(std::u16string_view text);
@@ -119,7 +137,7 @@ struct SearchQuery {
   // The keywords follow from the text.
   bool operator==(const SearchQuery& other) const {
     return text == other.text && mode == other.mode && target == other.target && variants == other.variants &&
-           excludedText == other.excludedText;
+           excludedText == other.excludedText && regex == other.regex;
   }
 };
 

@@ -33,7 +33,10 @@ bool MarksRun(DisplayCode displayCode, RunKind kind) {
 
 namespace {
 
-std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode displayCode, int& counter) {
+// The cell with the runs `displayCode` marks written by `mark(run, out)`,
+// the others as they are.
+template <class Mark>
+std::string MarkCell(std::string_view cell, DisplayCode displayCode, Mark&& mark) {
   std::string marked;
   const int code = static_cast<int>(displayCode);
   if (code < 0 || code > 2) return marked;
@@ -43,7 +46,7 @@ std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode 
   for (const FilterItem& run : runs) {
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationOpen;
     if (MarksRun(displayCode, run.kind))
-      MarkRun(run.text, pattern, counter, marked);
+      mark(run.text, marked);
     else
       marked += run.text;
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationClose;
@@ -51,14 +54,15 @@ std::string MarkCell(std::string_view cell, const Pattern& pattern, DisplayCode 
   return marked;
 }
 
-}  // namespace
-
-void RenderKeyword(std::string_view pageText, std::string& output, const Pattern& pattern, int selector,
-                   DisplayCode displayCode, int& counter) {
+// Appends the page frame around the title and cells of `pageText`, its
+// selected cell marked by MarkCell.
+template <class Mark>
+void RenderCell(std::string_view pageText, std::string& output, int selector, DisplayCode displayCode,
+                Mark&& mark) {
   std::vector<HTMLNode> nodes;
   SplitPage(pageText, nodes);
   HTMLNode& cell = nodes[static_cast<size_t>(selector) + 1];
-  cell.text = MarkCell(cell.text, pattern, displayCode, counter);
+  cell.text = MarkCell(cell.text, displayCode, mark);
   output.reserve(output.size() + pageText.size() + 1024);
   output += kFrameHead;
   output += nodes[0].text;
@@ -69,6 +73,33 @@ void RenderKeyword(std::string_view pageText, std::string& output, const Pattern
   output += kFrameTail;
 }
 
+// One pass per marker over the page the pass before rendered.
+template <class Markers, class MarkWith>
+int RenderPasses(std::string_view pageText, std::string_view storedName, const Markers& markers,
+                 DisplayCode displayCode, std::string& output, MarkWith&& markWith) {
+  if (markers.empty()) return 0;
+  const int selector = CellSelector(storedName);
+  int counter = 0;
+  std::string page(pageText);
+  std::string rendered;
+  for (const auto& marker : markers) {
+    rendered.clear();
+    RenderCell(page, rendered, selector, displayCode,
+               [&](std::string_view run, std::string& out) { markWith(marker, run, counter, out); });
+    page.swap(rendered);
+  }
+  output = std::move(page);
+  return counter;
+}
+
+}  // namespace
+
+void RenderKeyword(std::string_view pageText, std::string& output, const Pattern& pattern, int selector,
+                   DisplayCode displayCode, int& counter) {
+  RenderCell(pageText, output, selector, displayCode,
+             [&](std::string_view run, std::string& out) { MarkRun(run, pattern, counter, out); });
+}
+
 void RenderKeyword(std::string_view pageText, std::string& output, std::string_view keyword, int selector,
                    DisplayCode displayCode, int& counter) {
   RenderKeyword(pageText, output, CompilePattern(keyword), selector, displayCode, counter);
@@ -76,18 +107,37 @@ void RenderKeyword(std::string_view pageText, std::string& output, std::string_v
 
 int RenderPatterns(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
                    DisplayCode displayCode, std::string& output) {
-  if (patterns.empty()) return 0;
-  int selector = CellSelector(storedName);
-  int counter = 0;
-  std::string page(pageText);
-  std::string rendered;
-  for (const Pattern& pattern : patterns) {
-    rendered.clear();
-    RenderKeyword(page, rendered, pattern, selector, displayCode, counter);
-    page.swap(rendered);
+  return RenderPasses(pageText, storedName, patterns, displayCode, output,
+                      [](const Pattern& pattern, std::string_view run, int& counter, std::string& out) {
+                        MarkRun(run, pattern, counter, out);
+                      });
+}
+
+int RenderRegexes(std::string_view pageText, std::string_view storedName, const std::vector<CRegex>& regexes,
+                  DisplayCode displayCode, std::string& output) {
+  std::vector<MatchSpan> spans;
+  return RenderPasses(pageText, storedName, regexes, displayCode, output,
+                      [&spans](const CRegex& regex, std::string_view run, int& counter, std::string& out) {
+                        spans.clear();
+                        regex.FindMatches(run, spans);
+                        MarkSpans(run, spans, counter, out);
+                      });
+}
+
+RegexStatus CountRegexMatches(std::string_view pageText, std::string_view storedName, const CRegex& regex,
+                              DisplayCode displayCode, uint32_t& count) {
+  count = 0;
+  std::vector<HTMLNode> nodes;
+  SplitPage(pageText, nodes);
+  std::vector<FilterItem> runs;
+  SplitRuns(nodes[static_cast<size_t>(CellSelector(storedName)) + 1].text, runs);
+  std::vector<MatchSpan> spans;
+  for (const FilterItem& run : runs) {
+    if (!MarksRun(displayCode, run.kind)) continue;
+    if (regex.FindMatches(run.text, spans) != RegexStatus::kDone) return RegexStatus::kLimit;
   }
-  output = std::move(page);
-  return counter;
+  count = static_cast<uint32_t>(spans.size());
+  return RegexStatus::kDone;
 }
 
 int CFileList::RenderPage(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode) {

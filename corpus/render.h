@@ -13,6 +13,7 @@
 #include "corpus/hitmark.h"
 #include "corpus/pagesplit.h"
 #include "corpus/query.h"
+#include "corpus/regex.h"
 
 // The four pieces of the page frame: head, title, left, first cell,
 // middle, second cell, tail.
@@ -54,5 +55,17 @@ void RenderKeyword(std::string_view pageText, std::string& output, std::string_v
 // untouched.
 int RenderPatterns(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
                    DisplayCode displayCode, std::string& output);
+
+// RenderPatterns for keywords read as regular expressions: one pass per
+// pattern, each match highlighted with one anchor of its own. A pattern
+// that reaches its limit on the page marks the matches found before.
+int RenderRegexes(std::string_view pageText, std::string_view storedName, const std::vector<CRegex>& regexes,
+                  DisplayCode displayCode, std::string& output);
+
+// The number of matches of `regex` on the stored page, in the runs of the
+// selected cell that `displayCode` marks: what RenderRegexes marks for it
+// on the plain page, and what the engine counts.
+RegexStatus CountRegexMatches(std::string_view pageText, std::string_view storedName, const CRegex& regex,
+                              DisplayCode displayCode, uint32_t& count);
 
 #endif  // CODEXA_CORPUS_RENDER_H_

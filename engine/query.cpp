@@ -46,6 +46,7 @@
 // tells.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/unicode.h"
@@ -616,10 +617,47 @@ void CIndex::SearchText(std::u16string& query, SearchMode mode, bool variants) {
   Evaluate(keywords, mode, variants);
 }
 
-void CIndex::Search(const SearchQuery& query) {
-  if (query.keywords.empty() || !Accepts(query.keywords) || !Accepts(query.excluded)) return;
+SearchOutcome CIndex::Search(const SearchQuery& query, CSearchProgress* progress) {
+  if (query.keywords.empty()) return {};
+  if (query.regex) return EvaluateRegex(query, progress);
+  if (!Accepts(query.keywords) || !Accepts(query.excluded)) return {};
   Evaluate(query.keywords, query.mode, query.variants);
   if (!query.excluded.empty()) ExcludePages(query.excluded, query.variants);
+  return {};
+}
+
+void CIndex::PagesHoldingAll(const std::vector<QueryKeyword>& queryKeywords, bool variants,
+                             const std::vector<uint32_t>* within, std::vector<uint32_t>& pages) {
+  State& state = *m_pState;
+  pages.clear();
+  const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
+                          state.m_sideLocation, state.m_source,   state.m_variantGroups};
+  std::vector<Keyword> keywords;
+  if (!state.IsOpen() || queryKeywords.empty()) return;
+  for (const QueryKeyword& text : queryKeywords) {
+    Keyword& keyword = keywords.emplace_back();
+    if (!BuildPattern(text, variants, tables, keyword.pattern)) return;
+    LookUpLists(keyword.pattern, state.m_ngrams, keyword.lists);
+    keyword.boundingBytes = BoundingListBytes(keyword.lists);
+  }
+  // The rarest first, the others only on its pages, as an AND goes.
+  std::stable_sort(keywords.begin(), keywords.end(),
+                   [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  HitArrays held;
+  HitArrays more;
+  EvaluatePattern(keywords[0].pattern, keywords[0].lists, tables, within, held, state.m_nListBytesRead);
+  for (size_t k = 1; k < keywords.size() && held.size() != 0; ++k) {
+    more.Clear();
+    EvaluatePattern(keywords[k].pattern, keywords[k].lists, tables, &held.pages, more, state.m_nListBytesRead);
+    IntersectResult(more, held);
+  }
+  // A pattern evaluated within some pages may still name others.
+  if (within == nullptr) {
+    pages.swap(held.pages);
+  } else {
+    std::set_intersection(held.pages.begin(), held.pages.end(), within->begin(), within->end(),
+                          std::back_inserter(pages));
+  }
 }
 
 void CIndex::ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants) {

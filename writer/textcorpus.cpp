@@ -47,6 +47,11 @@ void TextCorpusWriter::AddPage(std::u32string_view text, bool keepText) {
   if (keepText) Utf16ToUtf8(Utf32ToUtf16(text), m_pages.back().html);
 }
 
+void TextCorpusWriter::AddPage(std::u32string_view text, std::string html) {
+  AddPage(text, false);
+  m_pages.back().html = std::move(html);
+}
+
 bool TextCorpusWriter::Write(const std::filesystem::path& directory, const BlockLayout& layout, std::string& error) {
   return WriteFileList(directory, kCorpusName, m_pages, kDefaultNameLength, error) &&
          WriteIndex(directory, IndexBaseName(SearchTarget::kFullText), m_postings, layout, error) &&

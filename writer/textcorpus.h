@@ -28,6 +28,9 @@ class TextCorpusWriter {
   // Adds the next page. Its stored HTML is the text in UTF-8 when
   // `keepText`, else empty (enough for a benchmark that only searches).
   void AddPage(std::u32string_view text, bool keepText = true);
+  // Adds the next page, indexed from `text` as above but stored as `html`
+  // (a page in the renderer's frame whose selected cell holds the text).
+  void AddPage(std::u32string_view text, std::string html);
 
   // Writes the file list and the variant table under the corpus name
   // kCorpusName, and the index of the full text.
