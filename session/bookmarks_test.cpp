@@ -172,6 +172,20 @@ TEST(BookmarkListTest, ExcludedKeywordsTravelWithTheSearch) {
   EXPECT_EQ(read.Items()[0].search.excluded.size(), 2u);
 }
 
+TEST(BookmarkListTest, RegularExpressionsTravelWithTheSearch) {
+  CBookmarkList list;
+  SearchQuery search = ParseQuery(u"(.)\\1");
+  search.regex = true;
+  ASSERT_TRUE(list.Add({BookmarkKind::kHitPage, u"x", u"經部\\詩經\\卷一", 3, search}));
+  const std::string text = list.Save();
+  EXPECT_NE(text.find("\tregex=on\n"), std::string::npos) << text;
+  CBookmarkList read;
+  EXPECT_TRUE(read.Load(text).Whole());
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0].search, search);
+  EXPECT_TRUE(read.Items()[0].search.regex);
+}
+
 TEST(BookmarkListTest, AHostileTextIsBounded) {
   std::string text = "codexa-bookmarks 1\n";
   for (std::size_t i = 0; i < CBookmarkList::kMaxBookmarks + 5; ++i) text += "page\t頁\t經部\t1\n";

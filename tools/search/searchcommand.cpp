@@ -148,7 +148,7 @@ bool SetForm(SearchOptions& options, OutputForm form, std::string& error) {
 std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
-         "                     [--not KEYWORD]...\n"
+         "                     [--not KEYWORD]... [--regex]\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -164,6 +164,12 @@ std::string SearchUsage() {
          "  --not KEYWORD    leave out the pages holding KEYWORD (wildcards, target and\n"
          "                   folding as for QUERY; repeatable); it is neither counted\n"
          "                   nor marked\n"
+         "  --regex          read each keyword (and each --not) as a regular expression\n"
+         "                   (PCRE2, UTF-8, Unicode classes, backreferences: \"(.)\\1\"\n"
+         "                   finds reduplicated characters); a match stays inside one\n"
+         "                   paragraph, heading or annotation; with folding, literal\n"
+         "                   characters match their variant forms; a space inside a\n"
+         "                   pattern is written \\x{20} or \\s\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -180,7 +186,8 @@ std::string SearchUsage() {
          "  --help           print this text\n"
          "\n"
          "Exit codes: 0 done (also with no hit), 2 usage, 3 corpus does not open,\n"
-         "4 query empty or refused (it may not hold ASCII letters or digits),\n"
+         "4 query empty or refused (it may not hold ASCII letters or digits; with\n"
+         "--regex, a pattern that does not compile or reaches its match limit),\n"
          "5 no such scope, 6 page to render does not exist.\n"
          "7 output could not be written (a full disk, say).\n";
 }
@@ -209,6 +216,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       options.orMode = true;
     } else if (arg == "--no-variants") {
       options.variants = false;
+    } else if (arg == "--regex") {
+      options.regex = true;
     } else if (arg == "--json") {
       if (!SetForm(options, OutputForm::kJson, error)) return false;
     } else if (arg == "--raw") {
@@ -283,9 +292,10 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   std::u16string excluded;
   Utf8ToUtf16(options.query, text);
   Utf8ToUtf16(options.excluded, excluded);
-  CSearchRun run(
-      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants)
-          .Exclude(excluded));
+  SearchQuery query =
+      ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants);
+  query.regex = options.regex;
+  CSearchRun run(std::move(query.Exclude(excluded)));
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.
@@ -294,7 +304,7 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
     return SearchExit::kQueryRefused;
   }
   if (status != SearchStatus::kDone) {
-    err << "codexa-search: " << MessageOf(status) << '\n';
+    err << "codexa-search: " << run.Message() << '\n';
     return SearchExit::kQueryRefused;
   }
 
@@ -307,7 +317,12 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   // The page is rendered with the query as read, before any search.
   if (options.form == OutputForm::kRender) return Render(index, options, run.GetQuery(), out, err);
 
-  run.Evaluate(index);
+  // A pattern that reaches its limit stops the search: no result at all is
+  // printed rather than a part of one.
+  if (run.Evaluate(index) != SearchStatus::kDone) {
+    err << "codexa-search: " << run.Message() << '\n';
+    return SearchExit::kQueryRefused;
+  }
   const std::vector<uint32_t>& pages = index.GetPageArray();
   const std::vector<uint32_t>& counts = index.GetCountArray();
   if (options.form == OutputForm::kRaw) {
