@@ -1,6 +1,9 @@
 #include "corpus/filelist.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -10,11 +13,21 @@
 
 namespace {
 
-// Reads exactly `count` bytes at `offset`; false on any shortfall.
+// Reads exactly `count` bytes at `offset`; false on any shortfall. One
+// positioned read a call, without the stream's seek and buffer: a search
+// that reads every page makes hundreds of thousands of them.
 bool ReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t count) {
   if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return false;
-  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return std::fread(buffer, 1, count, file) == count;
+  auto* bytes = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::pread(fileno(file), bytes, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    offset += static_cast<uint64_t>(got);
+    count -= static_cast<size_t>(got);
+  }
+  return true;
 }
 
 bool FileSize(std::FILE* file, uint64_t& size) {

@@ -535,29 +535,34 @@ bool CRegex::Compile(std::u16string_view pattern, const FormsOf& forms, std::str
 }
 
 RegexStatus CRegex::FindMatches(std::string_view run, std::vector<MatchSpan>& spans) const {
-  if (!m_code) return RegexStatus::kDone;
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(run.data());
-  // Each stretch between tags is a subject of its own: a match, a
-  // lookbehind, "^" and "$" all stay inside it.
   for (std::size_t stretch = 0; stretch < run.size();) {
     const std::size_t open = std::min(run.find('<', stretch), run.size());
-    for (std::size_t at = stretch; at < open;) {
-      const int rc = pcre2_match(m_code->code, subject + stretch, open - stretch, at - stretch, PCRE2_NOTEMPTY,
-                                 m_code->matchData, m_code->context);
-      if (rc == PCRE2_ERROR_NOMATCH) break;
-      if (rc < 0) return RegexStatus::kLimit;
-      const PCRE2_SIZE* found = pcre2_get_ovector_pointer(m_code->matchData);
-      const std::size_t begin = stretch + found[0];
-      const std::size_t end = stretch + found[1];
-      // \K may report a match that starts behind where it was looked for:
-      // it never ends there, so the search still moves on.
-      if (end <= at || begin >= end) break;
-      spans.push_back({begin, end});
-      at = end;
+    if (FindInStretch(run.substr(stretch, open - stretch), stretch, spans) != RegexStatus::kDone) {
+      return RegexStatus::kLimit;
     }
     if (open == run.size()) break;
     const std::size_t close = run.find('>', open + 1);
     stretch = close == std::string_view::npos ? run.size() : close + 1;
+  }
+  return RegexStatus::kDone;
+}
+
+RegexStatus CRegex::FindInStretch(std::string_view stretch, std::size_t offset, std::vector<MatchSpan>& spans) const {
+  if (!m_code || stretch.empty()) return RegexStatus::kDone;
+  // The stretch is the whole subject: a match, a lookbehind, "^" and "$"
+  // all stay inside it.
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(stretch.data());
+  for (std::size_t at = 0; at < stretch.size();) {
+    const int rc = pcre2_match(m_code->code, subject, stretch.size(), at, PCRE2_NOTEMPTY, m_code->matchData,
+                               m_code->context);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return RegexStatus::kLimit;
+    const PCRE2_SIZE* found = pcre2_get_ovector_pointer(m_code->matchData);
+    // \K may report a match that starts behind where it was looked for:
+    // it never ends there, so the search still moves on.
+    if (found[1] <= at || found[0] >= found[1]) break;
+    spans.push_back({offset + found[0], offset + found[1]});
+    at = found[1];
   }
   return RegexStatus::kDone;
 }

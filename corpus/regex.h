@@ -82,6 +82,9 @@ class CRegex {
   // Appends the matches in `run` (a run of a cell, tags included, as
   // SplitRuns cuts it), in order, as byte spans of the run.
   RegexStatus FindMatches(std::string_view run, std::vector<MatchSpan>& spans) const;
+  // The same in one stretch of text without tags, the spans moved on by
+  // `offset`.
+  RegexStatus FindInStretch(std::string_view stretch, std::size_t offset, std::vector<MatchSpan>& spans) const;
 
  private:
   struct Code;

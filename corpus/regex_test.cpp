@@ -180,6 +180,13 @@ TEST(CRegex, CountAgreesWithMarks) {
   uint32_t count = 0;
   CountRegexMatches(page, "text\\1.htm", regexes[0], DisplayCode::kFullText, count);
   EXPECT_EQ(count, 1u);  // the second cell
+  // A tag the page's cutting drops inside a cell joins the text on its
+  // sides, for the renderer and the count alike.
+  const std::string joined = "<title>t</title><TD>青<TD>青<br>人</title>x<TD>人</TD>";
+  CountRegexMatches(joined, "text\\2.htm", regexes[0], DisplayCode::kFullText, count);
+  EXPECT_EQ(count, 2u);
+  std::string rendered;
+  EXPECT_EQ(RenderRegexes(joined, "text\\2.htm", regexes, DisplayCode::kFullText, rendered), 2);
 }
 
 }  // namespace

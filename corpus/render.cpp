@@ -127,17 +127,20 @@ int RenderRegexes(std::string_view pageText, std::string_view storedName, const 
 RegexStatus CountRegexMatches(std::string_view pageText, std::string_view storedName, const CRegex& regex,
                               DisplayCode displayCode, uint32_t& count) {
   count = 0;
-  std::vector<HTMLNode> nodes;
-  SplitPage(pageText, nodes);
-  std::vector<FilterItem> runs;
-  SplitRuns(nodes[static_cast<size_t>(CellSelector(storedName)) + 1].text, runs);
+  // Stretch by stretch in the page itself: the engine counts every page a
+  // search reads, and making the cell and its runs would cost more than
+  // matching most patterns.
+  std::string joined;
   std::vector<MatchSpan> spans;
-  for (const FilterItem& run : runs) {
-    if (!MarksRun(displayCode, run.kind)) continue;
-    if (regex.FindMatches(run.text, spans) != RegexStatus::kDone) return RegexStatus::kLimit;
-  }
-  count = static_cast<uint32_t>(spans.size());
-  return RegexStatus::kDone;
+  RegexStatus status = RegexStatus::kDone;
+  ForEachCellStretch(pageText, CellSelector(storedName), joined, [&](std::string_view stretch, RunKind kind) {
+    if (status != RegexStatus::kDone || !MarksRun(displayCode, kind)) return;
+    spans.clear();
+    status = regex.FindInStretch(stretch, 0, spans);
+    count += static_cast<uint32_t>(spans.size());
+  });
+  if (status != RegexStatus::kDone) count = 0;
+  return status;
 }
 
 int CFileList::RenderPage(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode) {

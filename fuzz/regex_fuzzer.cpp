@@ -7,13 +7,17 @@
 // are in order, non-empty, inside the run and never across a tag; and the
 // stretch of every match of a pattern without folding holds each of the
 // pattern's required literals, which is what narrowing the pages by them
-// relies on.
+// relies on. Read as a page, the run's count as the engine takes it, stretch
+// by stretch in the page, is the number of matches in the runs the renderer
+// cuts.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/unicode.h"
+#include "corpus/pagesplit.h"
 #include "corpus/regex.h"
+#include "corpus/render.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/require.h"
 
@@ -63,5 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   spans.clear();
   folded.FindMatches(run, spans);
+  for (const std::string_view name : {"v\\0002.htm", "v\\0001.htm"}) {
+    std::vector<HTMLNode> nodes;
+    SplitPage(run, nodes);
+    std::vector<FilterItem> runs;
+    SplitRuns(nodes[static_cast<size_t>(CellSelector(name)) + 1].text, runs);
+    for (const DisplayCode code : {DisplayCode::kFullText, DisplayCode::kMainText, DisplayCode::kAnnotations}) {
+      size_t expected = 0;
+      bool limited = false;
+      for (const FilterItem& item : runs) {
+        spans.clear();
+        if (MarksRun(code, item.kind)) limited |= plain.FindMatches(item.text, spans) != RegexStatus::kDone;
+        expected += spans.size();
+      }
+      uint32_t count = 0;
+      const bool counted = CountRegexMatches(run, name, plain, code, count) == RegexStatus::kDone;
+      FUZZ_REQUIRE(counted == !limited);
+      if (counted) FUZZ_REQUIRE(count == expected);
+    }
+  }
   return 0;
 }
