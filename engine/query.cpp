@@ -588,6 +588,23 @@ struct Keyword {
   uint64_t boundingBytes = 0;
 };
 
+// Makes every keyword ready, the one with the fewest pages first (see
+// BoundingListBytes); the sum of the counts and the ascending pages of an
+// AND do not depend on the order. False when one cannot match: then the
+// intersection is empty at once.
+bool PrepareKeywords(const std::vector<QueryKeyword>& queryKeywords, bool variants, const ListTables& tables,
+                     const NgramTable& ngrams, std::vector<Keyword>& keywords) {
+  for (const QueryKeyword& text : queryKeywords) {
+    Keyword& keyword = keywords.emplace_back();
+    if (!BuildPattern(text, variants, tables, keyword.pattern)) return false;
+    LookUpLists(keyword.pattern, ngrams, keyword.lists);
+    keyword.boundingBytes = BoundingListBytes(keyword.lists);
+  }
+  std::stable_sort(keywords.begin(), keywords.end(),
+                   [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  return true;
+}
+
 }  // namespace
 
 bool CIndex::Accepts(const std::vector<QueryKeyword>& keywords) {
@@ -632,17 +649,12 @@ void CIndex::PagesHoldingAll(const std::vector<QueryKeyword>& queryKeywords, boo
   pages.clear();
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
-  std::vector<Keyword> keywords;
-  if (!state.IsOpen() || queryKeywords.empty()) return;
-  for (const QueryKeyword& text : queryKeywords) {
-    Keyword& keyword = keywords.emplace_back();
-    if (!BuildPattern(text, variants, tables, keyword.pattern)) return;
-    LookUpLists(keyword.pattern, state.m_ngrams, keyword.lists);
-    keyword.boundingBytes = BoundingListBytes(keyword.lists);
-  }
   // The rarest first, the others only on its pages, as an AND goes.
-  std::stable_sort(keywords.begin(), keywords.end(),
-                   [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  std::vector<Keyword> keywords;
+  if (!state.IsOpen() || queryKeywords.empty() ||
+      !PrepareKeywords(queryKeywords, variants, tables, state.m_ngrams, keywords)) {
+    return;
+  }
   HitArrays held;
   HitArrays more;
   EvaluatePattern(keywords[0].pattern, keywords[0].lists, tables, within, held, state.m_nListBytesRead);
@@ -732,18 +744,9 @@ void CIndex::EvaluateAnd(const std::vector<QueryKeyword>& queryKeywords, bool va
   // Every keyword is made ready before any is evaluated: one that cannot
   // match (or a closed index) leaves the intersection empty at once.
   std::vector<Keyword> keywords;
-  if (!state.IsOpen() || queryKeywords.empty()) return;
-  for (const QueryKeyword& text : queryKeywords) {
-    Keyword& keyword = keywords.emplace_back();
-    if (!BuildPattern(text, variants, tables, keyword.pattern)) return;
-    LookUpLists(keyword.pattern, state.m_ngrams, keyword.lists);
-    keyword.boundingBytes = BoundingListBytes(keyword.lists);
-  }
-  // The keyword with the fewest pages first (see BoundingListBytes); the
-  // sum of the counts and the ascending pages do not depend on the order.
-  if (keywords.size() > 1) {
-    std::stable_sort(keywords.begin(), keywords.end(),
-                     [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  if (!state.IsOpen() || queryKeywords.empty() ||
+      !PrepareKeywords(queryKeywords, variants, tables, state.m_ngrams, keywords)) {
+    return;
   }
   EvaluatePattern(keywords[0].pattern, keywords[0].lists, tables, nullptr, result, state.m_nListBytesRead);
   // Once the intersection is empty, later keywords cannot change it.

@@ -160,6 +160,9 @@ void CLeftForm::CreateControls() {
     m_pVariantBox->setToolTip(QString::fromUtf8(kNoVariantGroupsTip));
   }
 
+  m_pRegexBox = new QCheckBox(QStringLiteral("正規表現"), this);
+  m_pRegexBox->setToolTip(QStringLiteral("キーワードを正規表現として読みます（例: (.)\\1 で畳語）"));
+
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any
   // is ticked, or ticking "全文" would clear "and".
@@ -228,7 +231,7 @@ void CLeftForm::resizeEvent(QResizeEvent* event) {
 
 void CLeftForm::ShowSearchControls(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pModeGroup, m_modeButtons[0],
+           m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox, m_pRegexBox, m_pModeGroup, m_modeButtons[0],
            m_modeButtons[1], m_pTargetGroup, m_targetButtons[0], m_targetButtons[1], m_targetButtons[2],
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
@@ -289,11 +292,15 @@ namespace {
 // The 除外 row under the keyword box: every control below it stands this
 // much lower than the form without it placed them.
 constexpr int kExcludeRow = 28;
-constexpr int kModeY = 115 + kExcludeRow;
+// The row of query options under the variant box: every control below it
+// stands this much lower again.
+constexpr int kOptionRow = 20;
+constexpr int kRegexX = 115;
+constexpr int kModeY = 115 + kExcludeRow + kOptionRow;
 constexpr int kModeAndX = 10;
 constexpr int kModeWidth = 50;
 constexpr int kModeOrFromRight = 70;  // "or" stands at W - 70
-constexpr int kTargetY = 160 + kExcludeRow;
+constexpr int kTargetY = 160 + kExcludeRow + kOptionRow;
 constexpr int kTargetX[3] = {10, 97, 189};
 constexpr int kTargetWidth = 60;
 constexpr int kOptionHeight = 20;
@@ -334,6 +341,7 @@ int CLeftForm::MinimumLayoutWidth() const {
       kModeAndX + andWidth + kOptionGap + orFromRight,
       m_pPrompt->sizeHint().width() + 10,
       m_pVariantBox->sizeHint().width() + 15,
+      kRegexX + m_pRegexBox->sizeHint().width() + 15,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
       m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
@@ -355,18 +363,19 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pExcludeBox->setGeometry(excludeX, 75, w - 55 - excludeX, 25);
   m_pLine->setGeometry(4, 75 + kExcludeRow, w - 8, 1);
   m_pVariantBox->setGeometry(5, 80 + kExcludeRow, w - 15, 15);
-  m_pModeGroup->setGeometry(5, 100 + kExcludeRow, w - 10, 40);
+  m_pRegexBox->setGeometry(kRegexX, 100 + kExcludeRow, PlacedWidth(m_pRegexBox, w - 15 - kRegexX), 15);
+  m_pModeGroup->setGeometry(5, 100 + kExcludeRow + kOptionRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);
   m_modeButtons[0]->setGeometry(kModeAndX, kModeY, PlacedWidth(m_modeButtons[0], kModeWidth), kOptionHeight);
   m_modeButtons[1]->setGeometry(w - kModeOrFromRight - (orWidth - kModeWidth), kModeY, orWidth, kOptionHeight);
-  m_pTargetGroup->setGeometry(5, 145 + kExcludeRow, w - 10, 40);
+  m_pTargetGroup->setGeometry(5, 145 + kExcludeRow + kOptionRow, w - 10, 40);
   const std::array<QRect, 3> targets = TargetButtonPlaces();
   for (int i = 0; i < 3; ++i) m_targetButtons[i]->setGeometry(targets[i]);
-  m_pScopeGroup->setGeometry(5, 190 + kExcludeRow, w - 10, 40);
-  m_pScopeLabel->setGeometry(10, 205 + kExcludeRow, w - 30, 20);
-  m_pTallyLabel->setGeometry(5, 235 + kExcludeRow, w - 15, 15);
+  m_pScopeGroup->setGeometry(5, 190 + kExcludeRow + kOptionRow, w - 10, 40);
+  m_pScopeLabel->setGeometry(10, 205 + kExcludeRow + kOptionRow, w - 30, 20);
+  m_pTallyLabel->setGeometry(5, 235 + kExcludeRow + kOptionRow, w - 15, 15);
   // The whole corpus's tally, when shown, takes a row above the list.
-  int listTop = 250 + kExcludeRow;
+  int listTop = 250 + kExcludeRow + kOptionRow;
   if (!m_pCorpusTallyLabel->text().isEmpty()) {
     m_pCorpusTallyLabel->setGeometry(5, listTop, w - 15, 15);
     listTop += 17;

@@ -213,6 +213,7 @@ class CLeftForm : public QWidget {
   QPushButton* searchButton() const { return m_pSearchButton; }
   CKeywordBox* excludeBox() const { return m_pExcludeBox; }
   QCheckBox* variantBox() const { return m_pVariantBox; }
+  QCheckBox* regexBox() const { return m_pRegexBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
     return m_targetButtons[static_cast<int>(displayCode)];
@@ -342,6 +343,7 @@ class CLeftForm : public QWidget {
   CKeywordBox* m_pExcludeBox = nullptr;  // 除外: keywords whose pages drop out
   QFrame* m_pLine = nullptr;
   QCheckBox* m_pVariantBox = nullptr;
+  QCheckBox* m_pRegexBox = nullptr;  // 正規表現: the keywords are patterns
   QGroupBox* m_pModeGroup = nullptr;
   QRadioButton* m_modeButtons[2] = {};
   QGroupBox* m_pTargetGroup = nullptr;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔or・注釈・異体字なし・除外「故鄉」・全体〕": the keyword, then how
+// "明月　〔or・注釈・異体字なし・除外「故鄉」・正規表現・全体〕": the keyword, then how
 // it ran.
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
@@ -37,6 +37,7 @@ QString Describe(const SearchRecord& record, const QString& scope) {
          QString::fromUtf8(CLeftForm::kTargetLabels[static_cast<int>(query.target)]) +
          (query.variants ? QString() : QStringLiteral("・異体字なし")) +
          (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
+         (query.regex ? QStringLiteral("・正規表現") : QString()) +
          (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
@@ -137,6 +138,7 @@ void CLeftForm::RunRecord(const SearchRecord& record) {
   modeButton(query.mode)->setChecked(true);
   // A corpus without variant groups keeps its box unticked.
   m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());
+  m_pRegexBox->setChecked(query.regex);
   if (query.target != m_nDisplayCode) {
     targetButton(query.target)->setChecked(true);
     SelectTarget(query.target);

@@ -8,6 +8,7 @@
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
 #include "panel/messagebox.h"
+#include "panel/searchprogress.h"
 #include "panel/sortlistctrl.h"
 
 void CLeftForm::OnSearch() {
@@ -16,13 +17,19 @@ void CLeftForm::OnSearch() {
   // Every early end leaves the keyword, the options and the listed result
   // as they were, so the rows listed are still opened with the keyword that
   // found them.
-  CSearchRun run(ParseQuery(m_pKeywordBox->ReadKeyword(),
-                            modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
-                            m_nDisplayCode, m_pVariantBox->isChecked())
-                     .Exclude(m_pExcludeBox->ReadKeyword()));
-  const SearchStatus status = run.Run(m_index, ScopeNode());
+  SearchQuery query = ParseQuery(m_pKeywordBox->ReadKeyword(),
+                                 modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
+                                 m_nDisplayCode, m_pVariantBox->isChecked());
+  const bool regex = m_pRegexBox->isChecked();
+  query.regex = regex;
+  CSearchRun run(std::move(query.Exclude(m_pExcludeBox->ReadKeyword())));
+  // A regular expression reads pages, all of them when it has no literal:
+  // the window keeps answering, and キャンセル ends the run like any early
+  // end, with nothing said.
+  CSearchProgressDialog progress(this);
+  const SearchStatus status = run.Run(m_index, ScopeNode(), regex ? &progress : nullptr);
   if (status != SearchStatus::kDone) {
-    ShowWarning(MessageOf(status));
+    if (!run.Message().empty()) ShowWarning(run.Message());
     return;
   }
   m_query = run.GetQuery();
