@@ -34,7 +34,10 @@ bool CSearchProgressDialog::Continue(uint64_t done, uint64_t total) {
     // setValue handles the events of a modal dialog and shows it once the
     // minimum duration has passed.
     m_pDialog->setValue(total == 0 ? 0 : static_cast<int>(done * kBarSteps / total));
-    QCoreApplication::processEvents();
+    // Until the modal dialog shows, the window only repaints: a click
+    // taken then could start another search inside this one.
+    QCoreApplication::processEvents(m_pDialog->isVisible() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
     m_sinceEvents.restart();
   }
   return !m_pDialog->wasCanceled();

@@ -1,7 +1,8 @@
 // The progress of a search that reads pages (a regular expression
 // without literals reads them all): a dialog with a bar and a キャンセル
 // button over the form, shown once the search has taken a moment, while
-// the window goes on repainting and taking the button's click.
+// the window goes on repainting and the dialog takes the button's click
+// (the dialog is modal: the window takes no other input meanwhile).
 #ifndef CODEXA_PANEL_SEARCHPROGRESS_H_
 #define CODEXA_PANEL_SEARCHPROGRESS_H_
 
