@@ -77,7 +77,10 @@ struct Query {
 // ones with excluded keywords or a proximity width through the query value, whose keywords were
 // read beforehand (as the search run reads them before it searches).
 void RunQuery(CIndex& index, const Query& query, const SearchQuery& value, bool variants) {
-  if (!query.excluded.empty() || query.nearWindow != 0) return index.Search(value);
+  if (!query.excluded.empty() || query.nearWindow != 0) {
+    index.Search(value);
+    return;
+  }
   std::u16string text = codexa::writer::Utf32ToUtf16(query.text);
   query.isAnd ? index.SearchAnd(text, variants) : index.SearchOr(text, variants);
 }

@@ -46,6 +46,9 @@ endfunction()
 # codexa_engine and codexa_writer from their folders, bottom layer first,
 # with their unit tests unless CODEXA_SKIP_TESTS is set.
 function(codexa_add_core)
+  # Regular-expression keywords (corpus/regex.h): PCRE2 with its JIT.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET GLOBAL libpcre2-8)
   foreach(layer base corpus engine writer)
     add_subdirectory(${CODEXA_ROOT}/${layer} ${CMAKE_BINARY_DIR}/${layer})
   endforeach()

@@ -97,14 +97,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME codexa)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: the web engine's helper process that renders
-# pages; the corpus, Qt's Japanese dialogs, a CJK font and the Hanazono
+# pages (and PCRE2, named though the link shows it, for the regular
+# expressions); the corpus, Qt's Japanese dialogs, a CJK font and the Hanazono
 # faces for the rare characters of the extension blocks are recommended.
 # ICU's common library, whose character properties the search that ignores
 # punctuation reads (corpus/punctuation.h), is named as well, by the major
 # version the build found, so that the dependency never rests on Qt's own.
 find_package(ICU REQUIRED COMPONENTS uc)
 string(REGEX MATCH "^[0-9]+" CODEXA_ICU_MAJOR "${ICU_VERSION}")
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libicu${CODEXA_ICU_MAJOR}")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libicu${CODEXA_ICU_MAJOR}, libpcre2-8-0")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS
     "codexa-data (= ${PROJECT_VERSION}), qt6-translations-l10n, fonts-noto-cjk, fonts-hanazono")
 # CPack indents the lines after the summary; an empty line ends a paragraph.

@@ -1,6 +1,9 @@
 #include "corpus/filelist.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -10,11 +13,21 @@
 
 namespace {
 
-// Reads exactly `count` bytes at `offset`; false on any shortfall.
+// Reads exactly `count` bytes at `offset`; false on any shortfall. One
+// positioned read a call, without the stream's seek and buffer: a search
+// that reads every page makes hundreds of thousands of them.
 bool ReadAt(std::FILE* file, uint64_t offset, void* buffer, size_t count) {
   if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return false;
-  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return std::fread(buffer, 1, count, file) == count;
+  auto* bytes = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::pread(fileno(file), bytes, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    offset += static_cast<uint64_t>(got);
+    count -= static_cast<size_t>(got);
+  }
+  return true;
 }
 
 bool FileSize(std::FILE* file, uint64_t& size) {
@@ -38,6 +51,15 @@ bool NameOfField(const uint8_t* field, size_t length, std::string& name) {
   if (zero == nullptr) return false;
   name.assign(reinterpret_cast<const char*>(field), static_cast<const uint8_t*>(zero) - field);
   return true;
+}
+
+// ReadAt, from the mapping when it holds the bytes.
+bool ReadMappedAt(const CFileMapping& mapping, std::FILE* file, uint64_t offset, void* buffer, size_t count) {
+  if (mapping.IsOpen() && offset <= mapping.size() && count <= mapping.size() - offset) {
+    std::memcpy(buffer, mapping.data() + offset, count);
+    return true;
+  }
+  return ReadAt(file, offset, buffer, count);
 }
 
 }  // namespace
@@ -71,6 +93,9 @@ bool CFileList::Open(const std::filesystem::path& directory, std::u16string_view
   std::memcpy(m_headerBlock.data(), header + 8, m_headerBlock.size());
   m_nHeaderSize = headerSize;
   m_nTextSize = textSize;
+  // Without a mapping (an empty file cannot be mapped) the files answer.
+  m_headerMapping.Open(directory / CorpusFileName(corpusName, kFileListHeaderSuffix));
+  m_textMapping.Open(directory / CorpusFileName(corpusName, kFileListTextSuffix));
   m_bOpen = true;
   return true;
 }
@@ -80,6 +105,8 @@ void CFileList::Close() {
   if (m_textFile != nullptr) std::fclose(m_textFile);
   m_headerFile = nullptr;
   m_textFile = nullptr;
+  m_headerMapping.Close();
+  m_textMapping.Close();
   m_bOpen = false;
 }
 
@@ -91,9 +118,10 @@ bool CFileList::ReadEntry(uint32_t page, std::string* name, uint32_t& end, uint3
 
   uint8_t entry[kMaxNameLength + kEntryNumbersSize];
   if (name != nullptr) {
-    if (!ReadAt(m_headerFile, offset, entry, entrySize)) return false;
+    if (!ReadMappedAt(m_headerMapping, m_headerFile, offset, entry, entrySize)) return false;
     if (!NameOfField(entry, m_nNameLength, *name)) return false;
-  } else if (!ReadAt(m_headerFile, offset + m_nNameLength, entry + m_nNameLength, kEntryNumbersSize)) {
+  } else if (!ReadMappedAt(m_headerMapping, m_headerFile, offset + m_nNameLength, entry + m_nNameLength,
+                           kEntryNumbersSize)) {
     return false;
   }
   end = LoadLE32(entry + m_nNameLength);
@@ -124,7 +152,7 @@ bool CFileList::ReadPageAndName(uint32_t page, std::string& bytes, std::string& 
 
 bool CFileList::ReadText(uint32_t end, uint32_t size, std::string& bytes) {
   std::string plain(size, '\0');
-  if (size != 0 && !ReadAt(m_textFile, end - size, plain.data(), size)) return false;
+  if (size != 0 && !ReadMappedAt(m_textMapping, m_textFile, end - size, plain.data(), size)) return false;
   for (char& c : plain) c = static_cast<char>(static_cast<uint8_t>(c) ^ kScrambleMask);
   bytes = std::move(plain);
   return true;

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/filemapping.h"
 #include "corpus/displaycode.h"
 #include "corpus/filelistformat.h"
 
@@ -78,6 +79,11 @@ class CFileList {
   uint32_t m_nNameLength = kDefaultNameLength;
   std::FILE* m_headerFile = nullptr;
   std::FILE* m_textFile = nullptr;
+  // The two files mapped, where they can be: a search that reads every
+  // page then makes no call to the system per page. Reads outside what
+  // was mapped go to the files.
+  CFileMapping m_headerMapping;
+  CFileMapping m_textMapping;
   uint64_t m_nHeaderSize = 0;
   uint64_t m_nTextSize = 0;
 };

@@ -338,6 +338,16 @@ void FindMatches(std::string_view run, const Pattern& pattern, std::vector<Match
   if (!pattern.empty()) RunMarker(run, pattern).Collect(spans);
 }
 
+void MarkSpans(std::string_view run, const std::vector<MatchSpan>& spans, int& counter, std::string& out) {
+  size_t copied = 0;
+  for (const MatchSpan& span : spans) {
+    out.append(run.substr(copied, span.begin - copied));
+    AppendHighlighted(run.substr(span.begin, span.end - span.begin), counter, true, out);
+    copied = span.end;
+  }
+  out.append(run.substr(copied));
+}
+
 int AnchorsPerMatch(const Pattern& pattern) {
   const auto questionStretches = std::count_if(pattern.begin(), pattern.end(), [](const PatternPiece& piece) {
     return piece.kind == PieceKind::PIECE_AFTER_QMARK;

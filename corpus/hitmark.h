@@ -98,6 +98,10 @@ struct MatchSpan {
 // match (MarkRun highlights each piece on its own).
 void FindMatches(std::string_view run, const Pattern& pattern, std::vector<MatchSpan>& spans);
 
+// Appends `run` with each of `spans` (in order, not overlapping) highlighted
+// and preceded by its own anchor, as MarkRun marks a piece.
+void MarkSpans(std::string_view run, const std::vector<MatchSpan>& spans, int& counter, std::string& out);
+
 // The anchors MarkRun writes for each match of `pattern`: one per piece
 // and one per '?' stretch between pieces. A match's first anchor is
 // therefore not its number among the matches once the keyword holds '?'

@@ -125,13 +125,33 @@ bool PlaceAnchors(std::string_view marked, std::string_view plain, std::size_t r
   return offset == plain.size();
 }
 
+// The renderer's passes, and one keyword's matches in a run with the
+// anchors each takes, for both kinds of keyword.
+int Render(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
+           DisplayCode displayCode, std::string& output) {
+  return RenderPatterns(pageText, storedName, patterns, displayCode, output);
+}
+int Render(std::string_view pageText, std::string_view storedName, const std::vector<CRegex>& regexes,
+           DisplayCode displayCode, std::string& output) {
+  return RenderRegexes(pageText, storedName, regexes, displayCode, output);
+}
+int FindSpans(std::string_view run, const Pattern& pattern, std::vector<MatchSpan>& spans) {
+  FindMatches(run, pattern, spans);
+  return AnchorsPerMatch(pattern);
+}
+int FindSpans(std::string_view run, const CRegex& regex, std::vector<MatchSpan>& spans) {
+  regex.FindMatches(run, spans);
+  return 1;
+}
+
 // The anchors of the page rendered with every keyword, in page order.
 // False when the rendered cell does not pair up with the plain one.
-bool RenderedAnchors(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
+template <class Keywords>
+bool RenderedAnchors(std::string_view pageText, std::string_view storedName, const Keywords& keywords,
                      DisplayCode displayCode, const std::vector<FilterItem>& plainRuns,
                      std::vector<AnchorPlace>& places) {
   std::string rendered;
-  RenderPatterns(pageText, storedName, patterns, displayCode, rendered);
+  Render(pageText, storedName, keywords, displayCode, rendered);
   std::vector<HTMLNode> nodes;
   SplitPage(rendered, nodes);
   std::vector<FilterItem> runs;
@@ -159,11 +179,9 @@ int AnchorFor(const std::vector<AnchorPlace>& places, std::size_t run, const Mat
   return inside == places.begin() ? places.front().number : std::prev(inside)->number;
 }
 
-}  // namespace
-
-std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
-                                      const std::vector<Pattern>& patterns, DisplayCode displayCode,
-                                      std::size_t context) {
+template <class Keywords>
+std::vector<KwicLine> Occurrences(std::string_view pageText, std::string_view storedName, const Keywords& keywords,
+                                  DisplayCode displayCode, std::size_t context) {
   std::vector<HTMLNode> nodes;
   SplitPage(pageText, nodes);
   std::vector<FilterItem> runs;
@@ -173,14 +191,13 @@ std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_vie
   std::vector<std::vector<NumberedMatch>> matchesOfRun(runs.size());
   std::vector<MatchSpan> spans;
   int anchor = 0;
-  for (std::size_t pattern = 0; pattern < patterns.size(); ++pattern) {
-    const int anchorsPerMatch = AnchorsPerMatch(patterns[pattern]);
+  for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
     for (std::size_t run = 0; run < runs.size(); ++run) {
       if (!MarksRun(displayCode, runs[run].kind)) continue;
       spans.clear();
-      FindMatches(runs[run].text, patterns[pattern], spans);
+      const int anchorsPerMatch = FindSpans(runs[run].text, keywords[keyword], spans);
       for (const MatchSpan& span : spans) {
-        matchesOfRun[run].push_back({span, pattern, anchor});
+        matchesOfRun[run].push_back({span, keyword, anchor});
         anchor += anchorsPerMatch;
       }
     }
@@ -191,13 +208,13 @@ std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_vie
     std::sort(matches.begin(), matches.end(), [](const NumberedMatch& a, const NumberedMatch& b) {
       return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end < b.span.end;
     });
-    overlap = overlap || (patterns.size() > 1 && KeywordsOverlap(matches, patterns.size()));
+    overlap = overlap || (keywords.size() > 1 && KeywordsOverlap(matches, keywords.size()));
   }
   // Where keywords overlap, the count above may not be what the page
   // writes: the anchors are then looked up in the rendered page itself.
   std::vector<AnchorPlace> places;
   const bool placed =
-      overlap && RenderedAnchors(pageText, storedName, patterns, displayCode, runs, places) && !places.empty();
+      overlap && RenderedAnchors(pageText, storedName, keywords, displayCode, runs, places) && !places.empty();
   std::vector<KwicLine> lines;
   for (std::size_t run = 0; run < runs.size(); ++run) {
     for (const NumberedMatch& match : matchesOfRun[run]) {
@@ -206,6 +223,20 @@ std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_vie
     }
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
+                                      const std::vector<Pattern>& patterns, DisplayCode displayCode,
+                                      std::size_t context) {
+  return Occurrences(pageText, storedName, patterns, displayCode, context);
+}
+
+std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
+                                      const std::vector<CRegex>& regexes, DisplayCode displayCode,
+                                      std::size_t context) {
+  return Occurrences(pageText, storedName, regexes, displayCode, context);
 }
 
 std::vector<KwicLine> PageWindows(std::string_view pageText, std::string_view storedName,

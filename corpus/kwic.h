@@ -19,6 +19,7 @@
 #include "corpus/displaycode.h"
 #include "corpus/hitmark.h"
 #include "corpus/nearmark.h"
+#include "corpus/regex.h"
 
 // One occurrence, UTF-8: up to the asked number of characters before and
 // after it, and the matched text itself ('*' and '?' stretches included,
@@ -43,6 +44,10 @@ struct KwicLine {
 // characters of context either side at most.
 std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
                                       const std::vector<Pattern>& patterns, DisplayCode displayCode,
+                                      std::size_t context);
+// The same for keywords read as regular expressions: one line per match.
+std::vector<KwicLine> PageOccurrences(std::string_view pageText, std::string_view storedName,
+                                      const std::vector<CRegex>& regexes, DisplayCode displayCode,
                                       std::size_t context);
 
 // With proximity: one line per window of `width` characters of `keywords`

@@ -86,3 +86,50 @@ void SplitRuns(std::string_view cell, std::vector<FilterItem>& runs) {
         }
       });
 }
+
+void ForEachCellStretch(std::string_view page, int selector, std::string& buffer,
+                        const std::function<void(std::string_view, RunKind)>& visit) {
+  const int cell = selector == 0 ? kInFirstCell : kInSecondCell;
+  int state = kBeforeTitle;
+  RunKind kind = RunKind::kMainText;
+  // The stretch at hand: a view of the page while it lies in one piece,
+  // the buffer once a dropped tag has joined two pieces.
+  std::string_view piece;
+  bool joined = false;
+  const auto flush = [&] {
+    const std::string_view stretch = joined ? std::string_view(buffer) : piece;
+    if (!stretch.empty()) visit(stretch, kind);
+    piece = {};
+    joined = false;
+  };
+  const auto append = [&](std::string_view text) {
+    if (piece.empty() && !joined) {
+      piece = text;
+      return;
+    }
+    if (!joined) buffer.assign(piece);
+    joined = true;
+    buffer.append(text);
+  };
+  ScanTags(
+      page,
+      [&](std::string_view text) {
+        if (state == cell) append(text);
+      },
+      [&](std::string_view tag) {
+        const int next = NextSection(state, tag);
+        if (next >= 0) {
+          // Dropped, also inside the cell: the cell's text goes on.
+          state = next;
+          return;
+        }
+        if (state != cell) return;
+        flush();
+        if (StartsWith(tag, kAnnotationOpen)) {
+          kind = RunKind::kAnnotation;
+        } else if (kind == RunKind::kAnnotation && StartsWith(tag, kAnnotationClose)) {
+          kind = RunKind::kMainText;
+        }
+      });
+  flush();
+}

@@ -5,6 +5,7 @@
 #ifndef CODEXA_CORPUS_PAGESPLIT_H_
 #define CODEXA_CORPUS_PAGESPLIT_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,14 @@ void SplitPage(std::string_view page, std::vector<HTMLNode>& nodes);
 // annotation run, and "</font>" inside an annotation run starts a new main
 // text run. Neither tag is kept. A "</font>" in main text stays in it.
 void SplitRuns(std::string_view cell, std::vector<FilterItem>& runs);
+
+// Calls `visit(stretch, kind)` for every stretch of text between two tags
+// in cell `selector` (0 or 1) of `page`, in text order, with the kind of
+// the run it stands in: exactly the stretches the runs SplitPage and
+// SplitRuns cut hold between their tags, without making the cell and its
+// runs. A tag SplitPage drops inside the cell joins the text on its two
+// sides, as it does there; `buffer` holds such a stretch.
+void ForEachCellStretch(std::string_view page, int selector, std::string& buffer,
+                        const std::function<void(std::string_view, RunKind)>& visit);
 
 #endif  // CODEXA_CORPUS_PAGESPLIT_H_

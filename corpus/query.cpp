@@ -79,7 +79,7 @@ std::u16string SearchQuery::EngineText() const {
 
 uint32_t SearchQuery::NearWidth() const {
   const bool valid = nearWindow >= kMinNearWindow && nearWindow <= kMaxNearWindow;
-  return mode == SearchMode::kAnd && !ignorePunctuation && valid ? static_cast<uint32_t>(nearWindow) : 0;
+  return mode == SearchMode::kAnd && !ignorePunctuation && !regex && valid ? static_cast<uint32_t>(nearWindow) : 0;
 }
 
 SearchQuery ParseQuery(std::u16string_view text, SearchMode mode, DisplayCode target, bool variants) {
@@ -105,6 +105,8 @@ bool ReadNearWidth(std::string_view digits, int& width) {
 
 constexpr std::string_view kPunctuationField = "punctuation=ignore";
 
+constexpr std::string_view kRegexField = "regex=on";
+
 }  // namespace
 
 std::vector<std::string> OptionFields(const SearchQuery& query) {
@@ -112,6 +114,7 @@ std::vector<std::string> OptionFields(const SearchQuery& query) {
   if (!query.excluded.empty()) fields.push_back(std::string(kExcludedField) + ToUtf8(query.excludedText));
   if (query.nearWindow != 0) fields.push_back(std::string(kNearField) + std::to_string(query.nearWindow));
   if (query.ignorePunctuation) fields.emplace_back(kPunctuationField);
+  if (query.regex) fields.emplace_back(kRegexField);
   return fields;
 }
 
@@ -119,6 +122,10 @@ bool ReadOptionField(std::string_view field, SearchQuery& query) {
   if (field.starts_with(kNearField)) return ReadNearWidth(field.substr(kNearField.size()), query.nearWindow);
   if (field == kPunctuationField) {
     query.ignorePunctuation = true;
+    return true;
+  }
+  if (field == kRegexField) {
+    query.regex = true;
     return true;
   }
   if (!field.starts_with(kExcludedField)) return false;

@@ -26,7 +26,22 @@
 //         within one paragraph
 //   else  the character itself            AtomKind::kCharacter
 //
-// Excluded keywords (除外) are read by the same rules. A page holding any
+// Regular expressions (正規表現). With `regex` each keyword is a pattern
+// instead (corpus/regex.h): still cut at spaces, one pattern a keyword,
+// AND and OR as for plain keywords (a space inside a pattern is written
+// \x{20} or \s). "?" and "*" are then the pattern's own quantifiers, and
+// its atoms are read as above but mean nothing. A match lies inside one
+// stretch of the target's text between tags, never across a tag; empty
+// matches are no hits; a page's count is the number of its non-overlapping
+// matches. With folding, each literal character of a pattern also matches
+// the forms of its variant group; escapes, classes like \p{Han} and
+// backreferences keep their meaning. A pattern is UTF-8 with Unicode
+// properties, at most kMaxPatternCharacters long, and runs under a match
+// and a depth limit; one that does not compile, or reaches a limit, stops
+// the search with a message.
+//
+// Excluded keywords (除外) are read by the same rules, as patterns too
+// when `regex` is on. A page holding any
 // of them (with the same wildcards, target and folding as the keywords)
 // drops out of the result; they are neither counted nor marked.
 //
@@ -42,6 +57,8 @@
 // counted. OR mode has no windows, and proximity is not measured across
 // the punctuation 句読点を無視 passes over: the width is then ignored
 // (NearWidth), and the search forms do not offer the two together.
+// Regular expressions (regex=on) have their own means for both: with them
+// the width and 句読点を無視 are ignored, and likewise not offered.
 //
 // Mode, target and folding. AND finds pages holding every keyword, OR pages
 // holding any; the target is the display code of the text searched (full
@@ -62,6 +79,7 @@
 //                  punctuation, symbols, spaces, paragraph breaks and notes
 //                  between a keyword's characters are passed over
 //                  (句読点を無視, corpus/passage.h); no other value
+//   regex=on       the keywords are regular expressions
 //
 // A field of another name, or a value that does not read, makes the search
 // unreadable.
@@ -131,6 +149,8 @@ struct SearchQuery {
   // 句読点を無視: keywords (the excluded ones too) match across punctuation,
   // paragraph breaks and notes, as corpus/passage.h tells.
   bool ignorePunctuation = false;
+  // The keywords (and the excluded ones) are regular expressions.
+  bool regex = false;
 
   // Sets the excluded keywords to those of `text`; answers the query.
   SearchQuery& Exclude(std::u16string_view text);
@@ -148,7 +168,7 @@ struct SearchQuery {
   bool operator==(const SearchQuery& other) const {
     return text == other.text && mode == other.mode && target == other.target && variants == other.variants &&
            excludedText == other.excludedText && nearWindow == other.nearWindow &&
-           ignorePunctuation == other.ignorePunctuation;
+           ignorePunctuation == other.ignorePunctuation && regex == other.regex;
   }
 };
 

@@ -33,10 +33,10 @@ bool MarksRun(DisplayCode displayCode, RunKind kind) {
 
 namespace {
 
-// The cell with each run that the display code marks written by
-// `markRun(run, out)`, the others as they are.
-template <class MarkRunFn>
-std::string MarkCell(std::string_view cell, DisplayCode displayCode, MarkRunFn markRun) {
+// The cell with the runs `displayCode` marks written by `mark(run, out)`,
+// the others as they are.
+template <class Mark>
+std::string MarkCell(std::string_view cell, DisplayCode displayCode, Mark&& mark) {
   std::string marked;
   const int code = static_cast<int>(displayCode);
   if (code < 0 || code > 2) return marked;
@@ -46,7 +46,7 @@ std::string MarkCell(std::string_view cell, DisplayCode displayCode, MarkRunFn m
   for (const FilterItem& run : runs) {
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationOpen;
     if (MarksRun(displayCode, run.kind))
-      markRun(run.text, marked);
+      mark(run.text, marked);
     else
       marked += run.text;
     if (run.kind == RunKind::kAnnotation) marked += kAnnotationClose;
@@ -54,17 +54,36 @@ std::string MarkCell(std::string_view cell, DisplayCode displayCode, MarkRunFn m
   return marked;
 }
 
-// Appends the page frame around the title and cells of `pageText`, the
-// selected cell marked by `markRun`.
-template <class MarkRunFn>
+// Appends the page frame around the title and cells of `pageText`, its
+// selected cell marked by MarkCell.
+template <class Mark>
 void RenderCell(std::string_view pageText, std::string& output, int selector, DisplayCode displayCode,
-                MarkRunFn markRun) {
+                Mark&& mark) {
   std::vector<HTMLNode> nodes;
   SplitPage(pageText, nodes);
   HTMLNode& cell = nodes[static_cast<size_t>(selector) + 1];
-  cell.text = MarkCell(cell.text, displayCode, markRun);
+  cell.text = MarkCell(cell.text, displayCode, mark);
   output.reserve(output.size() + pageText.size() + 1024);
   AppendFrame(nodes, output);
+}
+
+// One pass per marker over the page the pass before rendered.
+template <class Markers, class MarkWith>
+int RenderPasses(std::string_view pageText, std::string_view storedName, const Markers& markers,
+                 DisplayCode displayCode, std::string& output, MarkWith&& markWith) {
+  if (markers.empty()) return 0;
+  const int selector = CellSelector(storedName);
+  int counter = 0;
+  std::string page(pageText);
+  std::string rendered;
+  for (const auto& marker : markers) {
+    rendered.clear();
+    RenderCell(page, rendered, selector, displayCode,
+               [&](std::string_view run, std::string& out) { markWith(marker, run, counter, out); });
+    page.swap(rendered);
+  }
+  output = std::move(page);
+  return counter;
 }
 
 }  // namespace
@@ -92,18 +111,40 @@ void RenderKeyword(std::string_view pageText, std::string& output, std::string_v
 
 int RenderPatterns(std::string_view pageText, std::string_view storedName, const std::vector<Pattern>& patterns,
                    DisplayCode displayCode, std::string& output) {
-  if (patterns.empty()) return 0;
-  int selector = CellSelector(storedName);
-  int counter = 0;
-  std::string page(pageText);
-  std::string rendered;
-  for (const Pattern& pattern : patterns) {
-    rendered.clear();
-    RenderKeyword(page, rendered, pattern, selector, displayCode, counter);
-    page.swap(rendered);
-  }
-  output = std::move(page);
-  return counter;
+  return RenderPasses(pageText, storedName, patterns, displayCode, output,
+                      [](const Pattern& pattern, std::string_view run, int& counter, std::string& out) {
+                        MarkRun(run, pattern, counter, out);
+                      });
+}
+
+int RenderRegexes(std::string_view pageText, std::string_view storedName, const std::vector<CRegex>& regexes,
+                  DisplayCode displayCode, std::string& output) {
+  std::vector<MatchSpan> spans;
+  return RenderPasses(pageText, storedName, regexes, displayCode, output,
+                      [&spans](const CRegex& regex, std::string_view run, int& counter, std::string& out) {
+                        spans.clear();
+                        regex.FindMatches(run, spans);
+                        MarkSpans(run, spans, counter, out);
+                      });
+}
+
+RegexStatus CountRegexMatches(std::string_view pageText, std::string_view storedName, const CRegex& regex,
+                              DisplayCode displayCode, uint32_t& count) {
+  count = 0;
+  // Stretch by stretch in the page itself: the engine counts every page a
+  // search reads, and making the cell and its runs would cost more than
+  // matching most patterns.
+  std::string joined;
+  std::vector<MatchSpan> spans;
+  RegexStatus status = RegexStatus::kDone;
+  ForEachCellStretch(pageText, CellSelector(storedName), joined, [&](std::string_view stretch, RunKind kind) {
+    if (status != RegexStatus::kDone || !MarksRun(displayCode, kind)) return;
+    spans.clear();
+    status = regex.FindInStretch(stretch, 0, spans);
+    count += static_cast<uint32_t>(spans.size());
+  });
+  if (status != RegexStatus::kDone) count = 0;
+  return status;
 }
 
 int RenderNear(std::string_view pageText, std::string_view storedName, const std::vector<NearKeyword>& keywords,

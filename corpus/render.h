@@ -14,6 +14,7 @@
 #include "corpus/nearmark.h"
 #include "corpus/pagesplit.h"
 #include "corpus/query.h"
+#include "corpus/regex.h"
 
 // The four pieces of the page frame: head, title, left, first cell,
 // middle, second cell, tail.
@@ -65,5 +66,17 @@ int RenderPatterns(std::string_view pageText, std::string_view storedName, const
 // Returns the number of anchors written: one per window.
 int RenderNear(std::string_view pageText, std::string_view storedName, const std::vector<NearKeyword>& keywords,
                uint32_t width, DisplayCode displayCode, std::string& output);
+
+// RenderPatterns for keywords read as regular expressions: one pass per
+// pattern, each match highlighted with one anchor of its own. A pattern
+// that reaches its limit on the page marks the matches found before.
+int RenderRegexes(std::string_view pageText, std::string_view storedName, const std::vector<CRegex>& regexes,
+                  DisplayCode displayCode, std::string& output);
+
+// The number of matches of `regex` on the stored page, in the runs of the
+// selected cell that `displayCode` marks: what RenderRegexes marks for it
+// on the plain page, and what the engine counts.
+RegexStatus CountRegexMatches(std::string_view pageText, std::string_view storedName, const CRegex& regex,
+                              DisplayCode displayCode, uint32_t& count);
 
 #endif  // CODEXA_CORPUS_RENDER_H_

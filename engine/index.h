@@ -20,11 +20,35 @@
 #include "corpus/displaycode.h"
 #include "corpus/kwic.h"
 #include "corpus/query.h"
+#include "corpus/regex.h"
 #include "engine/searchtarget.h"
 
 // The message shown when a target cannot be opened.
 // The message the user is shown when a target cannot be opened.
 extern const char* const kOpenFailedMessage;  // "データを開けませんでした。"
+
+// Told how far a search that reads pages (a regular expression's) has
+// come; it may stop the search there. Called after every page read.
+class CSearchProgress {
+ public:
+  virtual ~CSearchProgress() = default;
+  // `done` of the `total` pages to read; false stops the search.
+  virtual bool Continue(uint64_t done, uint64_t total) = 0;
+};
+
+// How a search ended. Any end but kDone leaves the result empty: no part
+// of a result is ever shown as the whole.
+enum class SearchEnd {
+  kDone,
+  kBadPattern,  // a regular expression too long or that does not compile
+  kLimit,       // a regular expression reached its match or depth limit
+  kCancelled,   // the progress said stop
+};
+
+struct SearchOutcome {
+  SearchEnd end = SearchEnd::kDone;
+  std::string message;  // what to tell the user when not kDone, UTF-8
+};
 
 class CIndex {
  public:
@@ -58,7 +82,13 @@ class CIndex {
   // the page and count arrays; a query without keywords, or one the engine does not
   // take (its excluded keywords included), leaves them as they were. On a
   // closed index the result is empty.
-  void Search(const SearchQuery& query);
+  //
+  // With `query.regex` every keyword (and excluded keyword) is a pattern
+  // (corpus/regex.h): its required literals narrow the pages through the
+  // page-count and position lists, and the pages left are read and
+  // matched; with none, every page of the target is read. `progress`, when
+  // given, hears of every page read and may cancel.
+  SearchOutcome Search(const SearchQuery& query, CSearchProgress* progress = nullptr);
   // The same for the keywords of a text, cut at U+0020 only (a U+3000 in a
   // keyword is a character without a list). Each U+0020 of the text is
   // overwritten with U+3000 unless CheckQuery refuses it.
@@ -76,6 +106,10 @@ class CIndex {
   // The same for the keywords of a text (separated by U+0020 or U+3000).
   int RenderHit(uint32_t page, std::string& output, std::u16string_view keywords, DisplayCode displayCode,
                 bool variants);
+
+  // The keywords of a regular-expression query compiled with this corpus's
+  // folding (the first failure's message in `error`).
+  bool CompileRegexes(const SearchQuery& query, std::vector<CRegex>& regexes, std::string& error) const;
 
   // The occurrences on `page` of the keywords as RenderHit marks them, in
   // text order, with up to `context` characters either side (corpus/kwic.h).
@@ -104,6 +138,11 @@ class CIndex {
   // index holds every one of `codes`, ascending; none when some code has
   // no list or there are no codes.
   void PagesHoldingAll(const std::vector<int32_t>& codes, const std::vector<uint32_t>* within,
+                       std::vector<uint32_t>& pages);
+  SearchOutcome EvaluateRegex(const SearchQuery& query, CSearchProgress* progress);
+  // The pages (of `within`, ascending, when given) that hold every one of
+  // the plain keywords, ascending; none when one cannot match.
+  void PagesHoldingAll(const std::vector<QueryKeyword>& keywords, bool variants, const std::vector<uint32_t>* within,
                        std::vector<uint32_t>& pages);
 
   // Made once with the object, so that neither Open nor a search allocates

@@ -46,6 +46,7 @@
 // tells.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/unicode.h"
@@ -693,6 +694,23 @@ struct Keyword {
   uint64_t boundingBytes = 0;
 };
 
+// Makes every keyword ready, the one with the fewest pages first (see
+// BoundingListBytes); the sum of the counts and the ascending pages of an
+// AND do not depend on the order. False when one cannot match: then the
+// intersection is empty at once.
+bool PrepareKeywords(const std::vector<QueryKeyword>& queryKeywords, bool variants, const ListTables& tables,
+                     const NgramTable& ngrams, std::vector<Keyword>& keywords) {
+  for (const QueryKeyword& text : queryKeywords) {
+    Keyword& keyword = keywords.emplace_back();
+    if (!BuildPattern(text, variants, tables, keyword.pattern)) return false;
+    LookUpLists(keyword.pattern, ngrams, keyword.lists);
+    keyword.boundingBytes = BoundingListBytes(keyword.lists);
+  }
+  std::stable_sort(keywords.begin(), keywords.end(),
+                   [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  return true;
+}
+
 }  // namespace
 
 bool CIndex::Accepts(const std::vector<QueryKeyword>& keywords) {
@@ -722,12 +740,47 @@ void CIndex::SearchText(std::u16string& query, SearchMode mode, bool variants) {
   Evaluate(keywords, mode, variants);
 }
 
-void CIndex::Search(const SearchQuery& query) {
-  if (query.keywords.empty() || !Accepts(query.keywords) || !Accepts(query.excluded)) return;
-  if (query.ignorePunctuation) return SearchPassages(query);
+SearchOutcome CIndex::Search(const SearchQuery& query, CSearchProgress* progress) {
+  if (query.keywords.empty()) return {};
+  if (query.regex) return EvaluateRegex(query, progress);
+  if (!Accepts(query.keywords) || !Accepts(query.excluded)) return {};
+  if (query.ignorePunctuation) {
+    SearchPassages(query);
+    return {};
+  }
   Evaluate(query.keywords, query.mode, query.variants);
   if (query.NearWidth() != 0) KeepNearWindows(query.keywords, query.variants, query.NearWidth());
   if (!query.excluded.empty()) ExcludePages(query.excluded, query.variants);
+  return {};
+}
+
+void CIndex::PagesHoldingAll(const std::vector<QueryKeyword>& queryKeywords, bool variants,
+                             const std::vector<uint32_t>* within, std::vector<uint32_t>& pages) {
+  State& state = *m_pState;
+  pages.clear();
+  const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
+                          state.m_sideLocation, state.m_source,   state.m_variantGroups};
+  // The rarest first, the others only on its pages, as an AND goes.
+  std::vector<Keyword> keywords;
+  if (!state.IsOpen() || queryKeywords.empty() ||
+      !PrepareKeywords(queryKeywords, variants, tables, state.m_ngrams, keywords)) {
+    return;
+  }
+  HitArrays held;
+  HitArrays more;
+  EvaluatePattern(keywords[0].pattern, keywords[0].lists, tables, within, held, state.m_nListBytesRead);
+  for (size_t k = 1; k < keywords.size() && held.size() != 0; ++k) {
+    more.Clear();
+    EvaluatePattern(keywords[k].pattern, keywords[k].lists, tables, &held.pages, more, state.m_nListBytesRead);
+    IntersectResult(more, held);
+  }
+  // A pattern evaluated within some pages may still name others.
+  if (within == nullptr) {
+    pages.swap(held.pages);
+  } else {
+    std::set_intersection(held.pages.begin(), held.pages.end(), within->begin(), within->end(),
+                          std::back_inserter(pages));
+  }
 }
 
 // Proximity walks the pages of the AND result once more, every keyword's
@@ -824,18 +877,9 @@ void CIndex::EvaluateAnd(const std::vector<QueryKeyword>& queryKeywords, bool va
   // Every keyword is made ready before any is evaluated: one that cannot
   // match (or a closed index) leaves the intersection empty at once.
   std::vector<Keyword> keywords;
-  if (!state.IsOpen() || queryKeywords.empty()) return;
-  for (const QueryKeyword& text : queryKeywords) {
-    Keyword& keyword = keywords.emplace_back();
-    if (!BuildPattern(text, variants, tables, keyword.pattern)) return;
-    LookUpLists(keyword.pattern, state.m_ngrams, keyword.lists);
-    keyword.boundingBytes = BoundingListBytes(keyword.lists);
-  }
-  // The keyword with the fewest pages first (see BoundingListBytes); the
-  // sum of the counts and the ascending pages do not depend on the order.
-  if (keywords.size() > 1) {
-    std::stable_sort(keywords.begin(), keywords.end(),
-                     [](const Keyword& a, const Keyword& b) { return a.boundingBytes < b.boundingBytes; });
+  if (!state.IsOpen() || queryKeywords.empty() ||
+      !PrepareKeywords(queryKeywords, variants, tables, state.m_ngrams, keywords)) {
+    return;
   }
   EvaluatePattern(keywords[0].pattern, keywords[0].lists, tables, nullptr, result, state.m_nListBytesRead);
   // Once the intersection is empty, later keywords cannot change it.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -199,11 +201,15 @@ Hits BruteKeyword(const std::u32string& keyword, const std::vector<std::u32strin
   return hits;
 }
 
-Hits BruteQuery(const std::vector<std::u32string>& keywords, bool isAnd, const std::vector<std::u32string>& texts,
-                bool variants) {
+// The result of an AND or OR of keywords whose hits `hitsOf(k)` gives:
+// AND keeps the first keyword's pages that every later one holds, OR lists
+// the first keyword's pages and then each later one's new pages; either
+// adds up the counts.
+template <class HitsOf>
+Hits Combine(size_t keywords, bool isAnd, HitsOf&& hitsOf) {
   Hits result;
-  for (size_t k = 0; k < keywords.size(); ++k) {
-    const Hits hits = BruteKeyword(keywords[k], texts, variants);
+  for (size_t k = 0; k < keywords; ++k) {
+    const Hits hits = hitsOf(k);
     if (isAnd && k > 0) {
       Hits kept;
       for (const auto& [page, count] : hits) {
@@ -226,6 +232,11 @@ Hits BruteQuery(const std::vector<std::u32string>& keywords, bool isAnd, const s
     }
   }
   return result;
+}
+
+Hits BruteQuery(const std::vector<std::u32string>& keywords, bool isAnd, const std::vector<std::u32string>& texts,
+                bool variants) {
+  return Combine(keywords.size(), isAnd, [&](size_t k) { return BruteKeyword(keywords[k], texts, variants); });
 }
 
 // The indexed characters of a text: what the positions count.
@@ -391,6 +402,161 @@ TEST_P(QueryCrossCheck, ProximityAgreesWithBruteForce) {
     ASSERT_EQ(m_corpus.Result(), expected) << (variants ? "folded " : "") << "width " << width << " round " << round;
   }
 }
+
+// Regular expressions against the standard library's ECMAScript engine,
+// an independent one, over the paragraphs of pages stored in the
+// renderer's frame: patterns of a few shapes over the keyword characters
+// (and one without an index code), folded by hand into classes of their
+// groups' members for the oracle.
+
+// The members of `c`'s first group, or `c` alone, as the oracle reads
+// folding.
+std::u32string FormsOf(char32_t c) {
+  for (const auto& group : kGroups) {
+    if (std::find(group.begin(), group.end(), c) != group.end()) return std::u32string(group.begin(), group.end());
+  }
+  return std::u32string(1, c);
+}
+
+// One generated pattern, as PCRE2 gets it and as the oracle reads it.
+struct GeneratedPattern {
+  std::u32string pattern;
+  std::u32string oracle;
+};
+
+class PatternGenerator {
+ public:
+  PatternGenerator(Generator& generate, bool variants) : m_generate(generate), m_bVariants(variants) {}
+
+  GeneratedPattern Next() {
+    m_out = {};
+    switch (m_generate.Below(8)) {
+      case 0: Both(U"(.)\\1"); break;
+      case 1: Literals(1 + m_generate.Below(3)); break;
+      case 2: Literals(1); Both(U".{0," + std::u32string(1, U'0' + m_generate.Below(4)) + U"}"); Literals(1); break;
+      case 3: Literals(1); Class(); break;
+      case 4: Literals(1 + m_generate.Below(2)); Both(U"|"); Literals(1 + m_generate.Below(2)); break;
+      case 5: Both(U"("); Literals(2); Both(U")?"); Literals(1); break;
+      case 6: Literals(1); Both(U"+"); Literals(1); break;
+      default: Class(); Both(U"(.)\\1"); break;
+    }
+    return m_out;
+  }
+
+ private:
+  char32_t Character() {
+    return m_generate.OneIn(8) ? kNoCode : kKeywordCharacters[m_generate.Below(kKeywordCharacters.size())];
+  }
+  void Both(const std::u32string& text) {
+    m_out.pattern += text;
+    m_out.oracle += text;
+  }
+  void Literals(size_t count) {
+    for (; count > 0; --count) {
+      const char32_t c = Character();
+      m_out.pattern += c;
+      m_out.oracle += m_bVariants ? U"[" + FormsOf(c) + U"]" : std::u32string(1, c);
+    }
+  }
+  void Class() {
+    const char32_t a = Character(), b = Character();
+    m_out.pattern += U"[" + std::u32string{a, b} + U"]";
+    m_out.oracle += U"[" + (m_bVariants ? FormsOf(a) + FormsOf(b) : std::u32string{a, b}) + U"]";
+  }
+
+  Generator& m_generate;
+  bool m_bVariants;
+  GeneratedPattern m_out;
+};
+
+// The non-empty, non-overlapping matches of `oracle` in the paragraphs.
+uint32_t OracleCount(const std::u32string& oracle, const std::vector<std::u32string>& paragraphs) {
+  const std::wregex regex(std::wstring(oracle.begin(), oracle.end()), std::regex::ECMAScript);
+  uint32_t count = 0;
+  for (const std::u32string& paragraph : paragraphs) {
+    const std::wstring text(paragraph.begin(), paragraph.end());
+    auto at = text.cbegin();
+    std::wsmatch match;
+    while (std::regex_search(at, text.cend(), match, regex, std::regex_constants::match_not_null)) {
+      ++count;
+      at = match[0].second;
+    }
+  }
+  return count;
+}
+
+// Pages of one to four paragraphs, kept in the cell their stored name
+// selects ("text\N.htm", N the page's number from 1: odd selects the
+// second), with other text in the other cell.
+class RegexCrossCheck : public ::testing::TestWithParam<uint32_t> {
+ protected:
+  RegexCrossCheck() : m_generate(GetParam()) {
+    std::vector<std::string> html;
+    for (uint32_t page = 0; page < 80; ++page) {
+      std::vector<std::u32string>& paragraphs = m_paragraphs.emplace_back();
+      std::u32string text;
+      for (size_t n = 1 + m_generate.Below(4); n > 0; --n) {
+        paragraphs.push_back(m_generate.Page().substr(0, 1 + m_generate.Below(120)));
+        text += paragraphs.back();
+      }
+      m_texts.push_back(text);
+      std::string cell;
+      for (const std::u32string& paragraph : paragraphs) {
+        if (!cell.empty()) cell += "<p>";
+        cell += ToUtf8(codexa::writer::Utf32ToUtf16(paragraph));
+      }
+      const std::string other = ToUtf8(codexa::writer::Utf32ToUtf16(m_generate.Page().substr(0, 60)));
+      const bool second = (page + 1) % 2 == 1;
+      html.push_back("<title>t</title><TD>" + (second ? other : cell) + "</TD><TD>" + (second ? cell : other) +
+                     "</TD>");
+    }
+    m_corpus = std::make_unique<OpenedCorpus>(m_texts, kGroups, GetParam(), GetParam() % 2 == 0, &html);
+  }
+
+  Hits OracleHits(const std::u32string& oracle) const {
+    Hits hits;
+    for (uint32_t page = 0; page < m_paragraphs.size(); ++page) {
+      if (const uint32_t count = OracleCount(oracle, m_paragraphs[page])) hits.emplace_back(page, count);
+    }
+    return hits;
+  }
+
+  Generator m_generate;
+  std::vector<std::vector<std::u32string>> m_paragraphs;
+  std::vector<std::u32string> m_texts;
+  std::unique_ptr<OpenedCorpus> m_corpus;
+};
+
+TEST_P(RegexCrossCheck, AgreesWithOracle) {
+  for (int round = 0; round < 120; ++round) {
+    const bool isAnd = m_generate.OneIn(2);
+    const bool variants = m_generate.OneIn(2);
+    PatternGenerator patterns(m_generate, variants);
+    std::vector<GeneratedPattern> keywords(1 + m_generate.Below(2));
+    for (GeneratedPattern& keyword : keywords) keyword = patterns.Next();
+    std::vector<GeneratedPattern> excluded(m_generate.OneIn(4) ? 1 : 0);
+    for (GeneratedPattern& keyword : excluded) keyword = patterns.Next();
+    Hits expected = Combine(keywords.size(), isAnd, [&](size_t k) { return OracleHits(keywords[k].oracle); });
+    if (!excluded.empty()) {
+      const Hits dropped = OracleHits(excluded[0].oracle);
+      std::erase_if(expected, [&](const auto& hit) {
+        return std::any_of(dropped.begin(), dropped.end(), [&](const auto& d) { return d.first == hit.first; });
+      });
+    }
+    std::u32string text;
+    for (const GeneratedPattern& keyword : keywords) text += (text.empty() ? U"" : U" ") + keyword.pattern;
+    SearchQuery query = ParseQuery(codexa::writer::Utf32ToUtf16(text), isAnd ? SearchMode::kAnd : SearchMode::kOr,
+                                   DisplayCode::kFullText, variants);
+    query.regex = true;
+    if (!excluded.empty()) query.Exclude(codexa::writer::Utf32ToUtf16(excluded[0].pattern));
+    const SearchOutcome outcome = m_corpus->index().Search(query);
+    ASSERT_EQ(outcome.end, SearchEnd::kDone) << outcome.message;
+    ASSERT_EQ(m_corpus->Result(), expected) << ToUtf8(query.text) << (isAnd ? " AND" : " OR")
+                                            << (variants ? " folded" : "") << " round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RegexCrossCheck, ::testing::Values(1u, 2u, 3u, 20261212u));
 
 INSTANTIATE_TEST_SUITE_P(Seeds, QueryCrossCheck,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 20261210u), ::testing::Bool()));

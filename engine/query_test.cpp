@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode.h"
 #include "engine/codeconverter.h"
 #include "engine/index.h"
 #include "engine/index_testing.h"
@@ -322,3 +323,92 @@ TEST(QueryCorruptIndex, SearchesEndWithoutReadingOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pages in the renderer's frame, the text in the cell their names select
+// ("text\N.htm": odd N the second), so that a pattern matches what the
+// index holds.
+std::vector<std::string> FramedPages(const std::vector<std::u32string>& texts) {
+  std::vector<std::string> html;
+  for (size_t page = 0; page < texts.size(); ++page) {
+    std::string cell;
+    for (const char32_t c : texts[page]) AppendUtf8(c, cell);
+    const bool second = (page + 1) % 2 == 1;
+    html.push_back("<title>t</title><TD>" + (second ? "" : cell) + "</TD><TD>" + (second ? cell : "") + "</TD>");
+  }
+  return html;
+}
+
+// Records what a search tells its progress, and stops it when told to.
+struct RecordedProgress : CSearchProgress {
+  bool Continue(uint64_t done, uint64_t total) override {
+    reads = done;
+    lastTotal = total;
+    return done < stopAfter;
+  }
+  uint64_t reads = 0;
+  uint64_t lastTotal = 0;
+  uint64_t stopAfter = UINT64_MAX;
+};
+
+// A pattern with A B C D X standing for their ideographs, the rest as
+// written.
+SearchQuery RegexQuery(std::string_view pattern, SearchMode mode = SearchMode::kAnd) {
+  std::string bytes;
+  for (const char c : pattern) {
+    if (std::string_view("ABCDX").find(c) != std::string_view::npos) {
+      AppendUtf8(CharacterOf(c), bytes);
+    } else {
+      bytes += c;
+    }
+  }
+  std::u16string text;
+  Utf8ToUtf16(bytes, text);
+  SearchQuery query = ParseQuery(text, mode, DisplayCode::kFullText, false);
+  query.regex = true;
+  return query;
+}
+
+}  // namespace
+
+// The required literals decide which pages are read at all: only those
+// holding them; a pattern without any reads every page, and the progress
+// may stop it, leaving no result.
+TEST(QueryRegex, LiteralsNarrowThePagesRead) {
+  std::vector<std::u32string> texts(40, T("CDCDCD"));
+  texts[7] = T("XABXAB");
+  texts[30] = T("AB");
+  const std::vector<std::string> html = FramedPages(texts);
+  OpenedCorpus corpus(texts, {}, 1, true, &html);
+  RecordedProgress progress;
+  EXPECT_EQ(corpus.index().Search(RegexQuery("AB"), &progress).end, SearchEnd::kDone);
+  EXPECT_EQ(corpus.Result(), (Hits{{7, 2}, {30, 1}}));
+  EXPECT_EQ(progress.reads, 2u);
+  EXPECT_EQ(corpus.index().Search(RegexQuery("(.)\\1"), &progress).end, SearchEnd::kDone);
+  EXPECT_EQ(corpus.Result(), Hits{});
+  EXPECT_EQ(progress.lastTotal, 40u);
+  // AND reads the keyword with literals first, the other only on its pages.
+  EXPECT_EQ(corpus.index().Search(RegexQuery("(.)\\1|X.+ AB"), &progress).end, SearchEnd::kDone);
+  EXPECT_EQ(corpus.Result(), (Hits{{7, 3}}));
+  EXPECT_EQ(progress.reads, 4u);  // pages 7 and 30 for AB, then those two for the other
+  progress.stopAfter = 5;
+  EXPECT_EQ(corpus.index().Search(RegexQuery("C.D"), &progress).end, SearchEnd::kCancelled);
+  EXPECT_EQ(corpus.Result(), Hits{});
+}
+
+// A pattern that backtracks without end reaches its limit on a long page:
+// the search stops with the message and no part of a result.
+TEST(QueryRegex, ALimitStopsTheSearch) {
+  std::vector<std::u32string> texts = {T("AB"), std::u32string(4000, T("A")[0])};
+  const std::vector<std::string> html = FramedPages(texts);
+  OpenedCorpus corpus(texts, {}, 1, true, &html);
+  SearchQuery query = RegexQuery("(\\p{Han}|\\p{Han})*[a-z] A", SearchMode::kOr);
+  const SearchOutcome outcome = corpus.index().Search(query);
+  EXPECT_EQ(outcome.end, SearchEnd::kLimit);
+  EXPECT_EQ(outcome.message, kRegexLimitMessage);
+  EXPECT_EQ(corpus.Result(), Hits{});
+  const SearchOutcome bad = corpus.index().Search(RegexQuery("A("));
+  EXPECT_EQ(bad.end, SearchEnd::kBadPattern);
+  EXPECT_NE(bad.message.find("missing closing parenthesis"), std::string::npos) << bad.message;
+}

@@ -69,6 +69,13 @@ int CIndex::RenderHit(uint32_t page, std::string& output, const SearchQuery& que
   // An unreadable page (closed, beyond the entries, outside the text file)
   // renders nothing rather than a frame around garbage.
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return 0;
+  if (query.regex) {
+    // A pattern that does not compile marks nothing (the search told why).
+    std::vector<CRegex> regexes;
+    std::string error;
+    if (!CompileRegexes(query, regexes, error)) return 0;
+    return RenderRegexes(pageText, storedName, regexes, query.target, output);
+  }
   if (query.ignorePunctuation) {
     return RenderPassages(pageText, storedName, PassageKeywordsOf(m_pState->m_variantGroups, query), query.target,
                           output);
@@ -90,6 +97,14 @@ bool CIndex::FindOccurrences(uint32_t page, const SearchQuery& query, std::size_
   std::string pageText;
   std::string storedName;
   if (!m_pState->m_fileList.ReadPageAndName(page, pageText, storedName)) return false;
+  if (query.regex) {
+    std::vector<CRegex> regexes;
+    std::string error;
+    if (CompileRegexes(query, regexes, error)) {
+      lines = PageOccurrences(pageText, storedName, regexes, query.target, context);
+    }
+    return true;
+  }
   if (query.ignorePunctuation) {
     lines = PassageOccurrences(pageText, storedName, PassageKeywordsOf(m_pState->m_variantGroups, query), query.target,
                                context);

@@ -142,6 +142,19 @@ void RenderSeeds() {
   Seed("render", "notes", FuzzInputBuilder().Byte(2).Chunk("0004").Chunk(Picks({1, 10, 0, 10, 1})).Rest(page));
 }
 
+void RegexSeeds() {
+  const std::pair<const char*, const char*> seeds[] = {
+      {"(.)\\1", "青青河畔草<p>鬱鬱園中柳"},
+      {"明月.{0,3}[光照]", "床前明月光<br>明月松間照"},
+      {"(?:明|月)+\\Q*)\\E[^明-月]", "明月*)x"},
+      {"(\\p{Han}|\\p{Han})*[a-z]", "明明明明明明明明明明明明明明明明明明明明"},
+  };
+  int n = 0;
+  for (const auto& [pattern, run] : seeds) {
+    Seed("regex", "regex" + std::to_string(n++), FuzzInputBuilder().Chunk(pattern).Rest(run));
+  }
+}
+
 void QuerySeeds() {
   const std::u16string queries[] = {u"一丁 丂", u"一?丁 \U00020000", u"一*丁*丂", u"**一　丁?", u"丂\xD800丁 \xDC00",
                                     u"一\u3002丁 あ豈"};
@@ -217,6 +230,7 @@ int main(int argc, char** argv) {
   VariantSeeds();
   CatalogueSeeds();
   RenderSeeds();
+  RegexSeeds();
   QuerySeeds();
   NgramTableSeeds();
   BookmarkSeeds();

@@ -169,6 +169,9 @@ void CLeftForm::CreateControls() {
   m_pPunctuationBox->setToolTip(
       QStringLiteral("句読点・記号・空白・改行と、本文では割注を飛ばしてキーワードの文字をつなげます"));
 
+  m_pRegexBox = new QCheckBox(QStringLiteral("正規表現"), this);
+  m_pRegexBox->setToolTip(QStringLiteral("キーワードを正規表現として読みます（例: (.)\\1 で畳語）"));
+
   // The radio buttons are siblings on the form, where Qt would make all
   // five one exclusive set. Each pair or trio gets its own group before any
   // is ticked, or ticking "全文" would clear "and".
@@ -185,10 +188,11 @@ void CLeftForm::CreateControls() {
   m_pNearSpin->setRange(kMinNearWindow, kMaxNearWindow);
   m_pNearSpin->setValue(kDefaultNearWindow);
   m_pNearLabel = new QLabel(QStringLiteral("字以内"), this);
-  connect(m_pNearBox, &QCheckBox::toggled, this, &CLeftForm::UpdateNearControls);
-  for (QRadioButton* button : m_modeButtons) connect(button, &QRadioButton::toggled, this, &CLeftForm::UpdateNearControls);
-  connect(m_pPunctuationBox, &QCheckBox::toggled, this, &CLeftForm::UpdateNearControls);
-  UpdateNearControls();
+  connect(m_pNearBox, &QCheckBox::toggled, this, &CLeftForm::UpdateOptionControls);
+  for (QRadioButton* button : m_modeButtons) connect(button, &QRadioButton::toggled, this, &CLeftForm::UpdateOptionControls);
+  connect(m_pPunctuationBox, &QCheckBox::toggled, this, &CLeftForm::UpdateOptionControls);
+  connect(m_pRegexBox, &QCheckBox::toggled, this, &CLeftForm::UpdateOptionControls);
+  UpdateOptionControls();
   m_pTargetGroup = new QGroupBox(QStringLiteral("検索対象："), this);
   for (int display = 0; display < 3; ++display) {
     m_targetButtons[display] = new QRadioButton(QString::fromUtf8(kTargetLabels[display]), this);
@@ -248,7 +252,7 @@ void CLeftForm::resizeEvent(QResizeEvent* event) {
 void CLeftForm::ShowSearchControls(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{
            m_pPrompt, m_pKeywordBox, m_pSearchButton, m_pExcludeLabel, m_pExcludeBox, m_pLine, m_pVariantBox,
-           m_pPunctuationBox, m_pNearBox, m_pNearSpin, m_pNearLabel, m_pModeGroup, m_modeButtons[0],
+           m_pPunctuationBox, m_pRegexBox, m_pNearBox, m_pNearSpin, m_pNearLabel, m_pModeGroup, m_modeButtons[0],
            m_modeButtons[1], m_pTargetGroup, m_targetButtons[0], m_targetButtons[1], m_targetButtons[2],
            m_pScopeGroup, m_pScopeLabel, m_pTallyLabel, m_pResultList}) {
     control->setVisible(show);
@@ -256,10 +260,14 @@ void CLeftForm::ShowSearchControls(bool show) {
   m_pCorpusTallyLabel->setVisible(show && !m_pCorpusTallyLabel->text().isEmpty());
 }
 
-// Proximity counts an AND's keywords by the page's own characters, so it
-// is offered neither for OR nor with 句読点を無視.
-void CLeftForm::UpdateNearControls() {
-  const bool offered = modeButton(SearchMode::kAnd)->isChecked() && !m_pPunctuationBox->isChecked();
+// A regular expression has its own means across punctuation and for
+// nearness, so it takes neither option; proximity counts an AND's keywords
+// by the page's own characters, so it is offered neither for OR nor with
+// 句読点を無視.
+void CLeftForm::UpdateOptionControls() {
+  const bool regex = m_pRegexBox->isChecked();
+  m_pPunctuationBox->setEnabled(!regex);
+  const bool offered = modeButton(SearchMode::kAnd)->isChecked() && !m_pPunctuationBox->isChecked() && !regex;
   m_pNearBox->setEnabled(offered);
   m_pNearSpin->setEnabled(offered && m_pNearBox->isChecked());
   m_pNearLabel->setEnabled(offered && m_pNearBox->isChecked());
@@ -322,9 +330,9 @@ namespace {
 // The 除外 row under the keyword box: every control below it stands this
 // much lower than the form without it placed them.
 constexpr int kExcludeRow = 28;
-// The rows of search options under the variant box: 句読点を無視 on the
-// first, 近接 on the second, each whole at the narrowest pane; every
-// control below them stands this much lower.
+// The rows of search options under the variant box: 句読点を無視 and
+// 正規表現 on the first, 近接 on the second, each whole at the narrowest
+// pane; every control below them stands this much lower.
 constexpr int kOptionRowY = 100 + kExcludeRow;
 constexpr int kOptionRowHeight = 20;
 constexpr int kOptionRow = 2 * kOptionRowHeight;
@@ -363,6 +371,10 @@ std::array<QRect, 3> CLeftForm::TargetButtonPlaces() const {
   return places;
 }
 
+int CLeftForm::RegexX() const {
+  return kPunctuationX + m_pPunctuationBox->sizeHint().width() + 2 * kOptionGap;
+}
+
 int CLeftForm::NearRowWidth() const {
   return m_pNearBox->sizeHint().width() + kOptionGap + PlacedWidth(m_pNearSpin, kNearSpinWidth) + kOptionGap +
          m_pNearLabel->sizeHint().width();
@@ -383,6 +395,7 @@ int CLeftForm::MinimumLayoutWidth() const {
       m_pVariantBox->sizeHint().width() + 15,
       kNearX + NearRowWidth() + 15,
       kPunctuationX + m_pPunctuationBox->sizeHint().width() + 10,
+      RegexX() + m_pRegexBox->sizeHint().width() + 15,
       m_pTallyLabel->sizeHint().width() + 15,
       m_pKeywordBox->minimumSizeHint().width() + 60,
       m_pExcludeLabel->sizeHint().width() + m_pExcludeBox->minimumSizeHint().width() + 60,
@@ -413,6 +426,7 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
   m_pNearSpin->setGeometry(nearSpinX, nearY, nearSpinWidth, kOptionHeight);
   m_pNearLabel->setGeometry(nearSpinX + nearSpinWidth + kOptionGap, nearY, m_pNearLabel->sizeHint().width(),
                             kOptionHeight);
+  m_pRegexBox->setGeometry(RegexX(), kOptionRowY, m_pRegexBox->sizeHint().width(), 18);
   m_pModeGroup->setGeometry(5, 100 + kExcludeRow + kOptionRow, w - 10, 40);
   const int orWidth = PlacedWidth(m_modeButtons[1], kModeWidth);
   m_modeButtons[0]->setGeometry(kModeAndX, kModeY, PlacedWidth(m_modeButtons[0], kModeWidth), kOptionHeight);

@@ -218,6 +218,7 @@ class CLeftForm : public QWidget {
   QCheckBox* nearBox() const { return m_pNearBox; }
   QSpinBox* nearSpin() const { return m_pNearSpin; }
   QCheckBox* punctuationBox() const { return m_pPunctuationBox; }
+  QCheckBox* regexBox() const { return m_pRegexBox; }
   QRadioButton* modeButton(SearchMode mode) const { return m_modeButtons[static_cast<int>(mode)]; }
   QRadioButton* targetButton(DisplayCode displayCode) const {
     return m_targetButtons[static_cast<int>(displayCode)];
@@ -267,9 +268,11 @@ class CLeftForm : public QWidget {
   void ShowSearchControls(bool show);
   // 近接 goes with AND only: its box is enabled in AND mode, its width
   // while the box is ticked.
-  void UpdateNearControls();
+  void UpdateOptionControls();
   // The width of the 近接 box, its width's box and 字以内 side by side.
   int NearRowWidth() const;
+  // Where 正規表現 stands, after 句読点を無視 on the first option row.
+  int RegexX() const;
   // The width 近接 asks for, 0 when it is off.
   int ChosenNearWindow() const;
   void ShowPager(bool show);
@@ -364,6 +367,7 @@ class CLeftForm : public QWidget {
   QSpinBox* m_pNearSpin = nullptr;
   QLabel* m_pNearLabel = nullptr;
   QCheckBox* m_pPunctuationBox = nullptr;  // 句読点を無視
+  QCheckBox* m_pRegexBox = nullptr;  // 正規表現: the keywords are patterns
   QGroupBox* m_pModeGroup = nullptr;
   QRadioButton* m_modeButtons[2] = {};
   QGroupBox* m_pTargetGroup = nullptr;

@@ -29,9 +29,8 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-// "明月　〔and・注釈・異体字なし・除外「故鄉」・近接10字以内・句読点を無視・全体〕":
-// the
-// keyword, then how it ran.
+// "明月　〔and・注釈・異体字なし・除外「故鄉」・近接10字以内・全体〕": the
+// keyword, then how it ran (・句読点を無視 and ・正規表現 where they were set).
 QString Describe(const SearchRecord& record, const QString& scope) {
   const SearchQuery& query = record.query;
   return QString::fromStdU16String(query.text) + QStringLiteral("　〔") +
@@ -41,6 +40,7 @@ QString Describe(const SearchRecord& record, const QString& scope) {
          (query.excluded.empty() ? QString() : QStringLiteral("・除外「%1」").arg(QString::fromStdU16String(query.excludedText))) +
          (query.nearWindow == 0 ? QString() : QStringLiteral("・近接%1字以内").arg(query.nearWindow)) +
          (query.ignorePunctuation ? QStringLiteral("・句読点を無視") : QString()) +
+         (query.regex ? QStringLiteral("・正規表現") : QString()) +
          (scope.isEmpty() ? QString() : u'・' + scope) +
          QStringLiteral("〕");
 }
@@ -144,6 +144,7 @@ void CLeftForm::RunRecord(const SearchRecord& record) {
   if (query.nearWindow != 0) m_pNearSpin->setValue(query.nearWindow);
   // A corpus without variant groups keeps its box unticked.
   m_pVariantBox->setChecked(query.variants && m_pVariantBox->isEnabled());
+  m_pRegexBox->setChecked(query.regex);
   if (query.target != m_nDisplayCode) {
     targetButton(query.target)->setChecked(true);
     SelectTarget(query.target);

@@ -8,6 +8,7 @@
 #include "panel/keywordbox.h"
 #include "panel/leftform.h"
 #include "panel/messagebox.h"
+#include "panel/searchprogress.h"
 #include "panel/sortlistctrl.h"
 
 void CLeftForm::OnSearch() {
@@ -20,11 +21,17 @@ void CLeftForm::OnSearch() {
                                  modeButton(SearchMode::kOr)->isChecked() ? SearchMode::kOr : SearchMode::kAnd,
                                  m_nDisplayCode, m_pVariantBox->isChecked());
   query.nearWindow = ChosenNearWindow();
-  query.Exclude(m_pExcludeBox->ReadKeyword()).ignorePunctuation = m_pPunctuationBox->isChecked();
-  CSearchRun run(std::move(query));
-  const SearchStatus status = run.Run(m_index, ScopeNode());
+  query.ignorePunctuation = m_pPunctuationBox->isEnabled() && m_pPunctuationBox->isChecked();
+  const bool regex = m_pRegexBox->isChecked();
+  query.regex = regex;
+  CSearchRun run(std::move(query.Exclude(m_pExcludeBox->ReadKeyword())));
+  // A regular expression reads pages, all of them when it has no literal:
+  // the window keeps answering, and キャンセル ends the run like any early
+  // end, with nothing said.
+  CSearchProgressDialog progress(this);
+  const SearchStatus status = run.Run(m_index, ScopeNode(), regex ? &progress : nullptr);
   if (status != SearchStatus::kDone) {
-    ShowWarning(MessageOf(status));
+    if (!run.Message().empty()) ShowWarning(run.Message());
     return;
   }
   m_query = run.GetQuery();

@@ -36,6 +36,7 @@
 #include "panel/leftform.h"
 #include "panel/pageload_testing.h"
 #include "panel/panelwindow_testing.h"
+#include "panel/searchprogress.h"
 #include "panel/sortlistctrl.h"
 #include "panel/tooltipbutton.h"
 
@@ -869,6 +870,45 @@ class LeftFormTest : public QObject {
     QVERIFY(box->isChecked());
     QCOMPARE(form()->HitEntries().size(), size_t{1});
     box->setChecked(false);
+  }
+
+  // 正規表現: the keywords are patterns, checked as they compile; the box
+  // has its own row, travels with the history and is set again from it.
+  void regularExpressionsSearchAndTellTheirMistakes() {
+    form()->SelectTab(CLeftForm::Tab::kSearch);
+    QCheckBox* regex = form()->regexBox();
+    QVERIFY(regex->isVisible());
+    QVERIFY(regex->geometry().top() > form()->variantBox()->geometry().bottom());
+    QVERIFY(regex->geometry().bottom() < form()->modeButton(SearchMode::kAnd)->geometry().top());
+    regex->setChecked(true);
+    Search(QStringLiteral("明月."));
+    QVERIFY(m_pWarnings->messages.empty());
+    QCOMPARE(ListedPages(*form()), (std::set<uint32_t>{1, 3}));
+    QVERIFY(form()->ListedQuery().regex);
+    QVERIFY(form()->History().Records().front().query.regex);
+    // Without a literal every page is read, and found as the index would.
+    Search(QStringLiteral("^雲\\p{sc:Han}$"));
+    QCOMPARE(form()->HitEntries().size(), size_t{100});
+    Search(QStringLiteral("明("));
+    QCOMPARE(m_pWarnings->messages.back(), std::string("正規表現を読めません（3 字目）: missing closing parenthesis"));
+    QCOMPARE(form()->HitEntries().size(), size_t{100});
+    // The same text without the box is a refused keyword.
+    regex->setChecked(false);
+    Search(QStringLiteral("明月."));
+    QCOMPARE(m_pWarnings->messages.back(), std::string(kRefusedKeywordMessage));
+  }
+
+  // The progress of a search that reads pages: the bar, and キャンセル
+  // stopping the search at the next page.
+  void searchProgressStopsWhenCancelled() {
+    CSearchProgressDialog progress(form());
+    QVERIFY(progress.Continue(1, 10));
+    QVERIFY(progress.dialog() != nullptr);
+    QPushButton* cancel = progress.dialog()->findChild<QPushButton*>();
+    QVERIFY(cancel != nullptr);
+    QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
+    progress.dialog()->cancel();
+    QVERIFY(!progress.Continue(2, 10));
   }
 
   void noScopeWithoutACatalogue() {

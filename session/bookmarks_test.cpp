@@ -199,6 +199,21 @@ TEST(BookmarkListTest, IgnoringPunctuationTravelsWithTheSearch) {
   EXPECT_TRUE(read.Load(text).Whole());
   ASSERT_EQ(read.Items().size(), 1u);
   EXPECT_EQ(read.Items()[0].search, search);
+  EXPECT_TRUE(read.Items()[0].search.ignorePunctuation);
+}
+
+TEST(BookmarkListTest, RegularExpressionsTravelWithTheSearch) {
+  CBookmarkList list;
+  SearchQuery search = ParseQuery(u"(.)\\1");
+  search.regex = true;
+  ASSERT_TRUE(list.Add({BookmarkKind::kHitPage, u"x", u"經部\\詩經\\卷一", 3, search}));
+  const std::string text = list.Save();
+  EXPECT_NE(text.find("\tregex=on\n"), std::string::npos) << text;
+  CBookmarkList read;
+  EXPECT_TRUE(read.Load(text).Whole());
+  ASSERT_EQ(read.Items().size(), 1u);
+  EXPECT_EQ(read.Items()[0].search, search);
+  EXPECT_TRUE(read.Items()[0].search.regex);
 }
 
 TEST(BookmarkListTest, AHostileTextIsBounded) {

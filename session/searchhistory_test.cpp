@@ -78,6 +78,23 @@ TEST(SearchHistoryTest, IgnoringPunctuationIsKeptAndReadBack) {
   EXPECT_FALSE(read.Records()[0].query.ignorePunctuation);
 }
 
+TEST(SearchHistoryTest, RegularExpressionsAreKeptAsAnOptionField) {
+  CSearchHistory history;
+  SearchQuery query = ParseQuery(u"(.)\\1 明月.{0,3}");
+  query.regex = true;
+  history.Add({query.Exclude(u"[鬱]"), 1, u"集部"});
+  history.Add({ParseQuery(u"(.)\\1"), 1, u"集部"});  // the same text, not a pattern
+  ASSERT_EQ(history.Records().size(), 2u);
+  const std::string text = history.Save();
+  EXPECT_EQ(text, "0\t0\t1\t1\t集部\t(.)\\1\n0\t0\t1\t1\t集部\t(.)\\1 明月.{0,3}\tnot=[鬱]\tregex=on\n");
+  CSearchHistory read;
+  // A value other than "on" does not read.
+  EXPECT_EQ(read.Load(text + "0\t0\t1\t1\t\t月\tregex=off\n0\t0\t1\t1\t\t月\tregex=\n"), 2u);
+  EXPECT_EQ(read.Records(), history.Records());
+  EXPECT_TRUE(read.Records()[1].query.regex);
+  EXPECT_FALSE(read.Records()[0].query.regex);
+}
+
 TEST(SearchHistoryTest, SavedTextReadsBackAndDamageIsLeftOut) {
   CSearchHistory history;
   history.Add(Record(u"白日*黃河", 7));

@@ -27,6 +27,9 @@ enum class SearchStatus {
   kNoScope,         // there is no scope node to search in
   kBlankKeyword,    // the keyword text holds nothing but spaces
   kRefusedKeyword,  // the engine does not take the keyword (CIndex::CheckQuery)
+  kBadPattern,      // a regular expression too long or that does not compile
+  kRegexLimit,      // a regular expression reached its match or depth limit
+  kCancelled,       // the search was stopped through its progress
 };
 
 // The messages of the early ends, UTF-8.
@@ -34,7 +37,10 @@ extern const char* const kNoScopeMessage;         // "検索範囲をまた指�
 extern const char* const kBlankKeywordMessage;    // "何かキーワードを入力して検索をして下さい。"
 extern const char* const kRefusedKeywordMessage;  // "キーワードに使えない文字が含まれています。"
 
-// The message of `status`; null for kDone.
+extern const char* const kBadPatternMessage;      // "正規表現を読めません。"
+
+// The message of `status`; null for kDone and kCancelled (the user asked
+// for that end). A run's own Message says more for kBadPattern.
 const char* MessageOf(SearchStatus status);
 
 // The tally line of a result: "全部で %1 頁で、%2 箇所でした。" with the
@@ -49,8 +55,10 @@ std::string CorpusTallyText(std::size_t pages, uint64_t hits);
 // The keyword checks in the order both callers make them: blank (no
 // keyword at all; excluded keywords alone search nothing), then refused by
 // the engine (a keyword or an excluded one); kDone when the query may be
-// searched.
-SearchStatus CheckKeyword(const SearchQuery& query);
+// searched. A query of regular expressions is not held to the engine's
+// characters: its patterns must compile instead (kBadPattern, the reason
+// in `reason` when given).
+SearchStatus CheckKeyword(const SearchQuery& query, std::string* reason = nullptr);
 
 class CSearchRun {
  public:
@@ -59,12 +67,17 @@ class CSearchRun {
   // The whole run as the search form makes it: the scope, then the
   // keyword, then Evaluate and CutToScope. Any early end leaves the index
   // untouched and the entries empty.
-  SearchStatus Run(CIndex& index, const ContentsNodeTag* scope);
+  // `progress` hears of the pages a regular expression reads.
+  SearchStatus Run(CIndex& index, const ContentsNodeTag* scope, CSearchProgress* progress = nullptr);
 
   // The steps. CheckKeyword as above, on this run's query.
-  SearchStatus Check() const { return CheckKeyword(m_query); }
-  // Evaluates the query on `index`.
-  void Evaluate(CIndex& index) { index.Search(m_query); }
+  SearchStatus Check() { return Ended(CheckKeyword(m_query, &m_strMessage)); }
+  // Evaluates the query on `index`: kDone, or how a regular expression
+  // stopped it (the result then empty).
+  SearchStatus Evaluate(CIndex& index, CSearchProgress* progress = nullptr);
+  // What to tell the user of the last step's end, UTF-8; empty for kDone
+  // and kCancelled.
+  const std::string& Message() const { return m_strMessage; }
   // Replaces the entries with the pages of `index`'s result inside `scope`,
   // in list order (CHitList), and sets the hit total and the whole
   // corpus's. The scope's tree must outlive the entries.
@@ -87,7 +100,11 @@ class CSearchRun {
   std::string CorpusTally() const { return CorpusTallyText(m_nCorpusPages, m_nCorpusHits); }
 
  private:
+  // Sets the message of `status` unless the step set its own; answers it.
+  SearchStatus Ended(SearchStatus status);
+
   SearchQuery m_query;
+  std::string m_strMessage;
   CHitList m_entries;
   std::size_t m_nCorpusPages = 0;
   uint64_t m_nCorpusHits = 0;

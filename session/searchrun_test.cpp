@@ -199,4 +199,30 @@ TEST(SearchRunText, KeywordChecksAndMessages) {
   EXPECT_EQ(CorpusTallyText(1000, 1234567890123), "全体では 1,000 頁・1,234,567,890,123 箇所");
 }
 
+// A query of regular expressions is held to compiling, not to the engine's
+// characters; its messages say what is wrong, and the run carries them.
+TEST(SearchRunText, RegexChecksAndMessages) {
+  const struct {
+    std::u16string keyword;
+    std::u16string excluded;
+    SearchStatus status;
+    std::string message;
+  } checks[] = {
+      {u"學[a-z]\\d", u"", SearchStatus::kDone, ""},
+      {u"(.)\\1", u"(", SearchStatus::kBadPattern, "正規表現を読めません（2 字目）: missing closing parenthesis"},
+      {u"學)", u"", SearchStatus::kBadPattern, "正規表現を読めません（2 字目）: unmatched closing parenthesis"},
+      {u"a{2,1}", u"", SearchStatus::kBadPattern,
+       "正規表現を読めません（6 字目）: numbers out of order in {} quantifier"},
+  };
+  for (const auto& c : checks) {
+    SearchQuery query = ParseQuery(c.keyword);
+    query.regex = true;
+    CSearchRun run(query.Exclude(c.excluded));
+    EXPECT_EQ(run.Check(), c.status);
+    EXPECT_EQ(run.Message(), c.message);
+  }
+  EXPECT_STREQ(MessageOf(SearchStatus::kBadPattern), "正規表現を読めません。");
+  EXPECT_EQ(MessageOf(SearchStatus::kCancelled), nullptr);
+}
+
 }  // namespace

@@ -23,10 +23,17 @@ class OpenedCorpus {
  public:
   // Writes the pages with interleaved, shuffled blocks (and the page-count
   // table, unless told not to) and opens the index.
+  // With `html`, page n is stored as html[n] instead of its text.
   OpenedCorpus(const std::vector<std::u32string>& pages, const std::vector<std::vector<uint32_t>>& groups = {},
-               uint32_t layoutSeed = 1, bool pageCountTable = true) {
+               uint32_t layoutSeed = 1, bool pageCountTable = true, const std::vector<std::string>* html = nullptr) {
     writer::TextCorpusWriter corpus(groups);
-    for (const std::u32string& page : pages) corpus.AddPage(page);
+    for (size_t n = 0; n < pages.size(); ++n) {
+      if (html != nullptr && n < html->size()) {
+        corpus.AddPage(pages[n], (*html)[n]);
+      } else {
+        corpus.AddPage(pages[n]);
+      }
+    }
     Write(corpus, layoutSeed, pageCountTable);
   }
   // The same for pages stored as HTML, each with the text of its searched

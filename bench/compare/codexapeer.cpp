@@ -27,6 +27,12 @@ double CodexaPeer::Reopen() {
 }
 
 void CodexaPeer::Run(const Query& query) {
+  if (query.regex) {
+    SearchQuery regex = ParseQuery(query.utf16, SearchMode::kAnd, DisplayCode::kFullText, query.variants);
+    regex.regex = true;
+    m_index.Search(regex);
+    return;
+  }
   // A copy: the engine overwrites the separators it reads.
   std::u16string text = query.utf16;
   query.isAnd ? m_index.SearchAnd(text, query.variants) : m_index.SearchOr(text, query.variants);

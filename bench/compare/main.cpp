@@ -9,6 +9,7 @@
 //
 //   codexa_compare [--corpus DIR] [--work DIR] [--rounds N] [--reuse]
 //                  [--builder PROGRAM --source DIR [--variants DIR]]
+//                  [--only SYSTEM]
 //
 // The time to Open and the first query after it are taken in a fresh
 // process of this program, the way a reader meets them after its start.
@@ -18,7 +19,14 @@
 // whole default corpus is built once more into the work folder, for the
 // build time. With --reuse, a Xapian database left in the work folder by
 // an earlier run is used again (its build takes many minutes), with the
-// build time recorded then.
+// build time recorded then. With --only, Codexa runs beside that one
+// system alone (its name as the table gives it, e.g. "ripgrep").
+//
+// The regular-expression rows are run by Codexa (--regex) and ripgrep
+// (PCRE2) alone, with the same expression over the same page texts. The
+// page file holds a run separator where the page has a tag, which a
+// pattern may match across in ripgrep and never does in Codexa: the check
+// then tells the pages that differ.
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +63,7 @@ struct Options {
   int rounds = 11;
   fs::path builder, source, variants;
   bool reuse = false;
+  std::string only;  // the one system beside Codexa, or all when empty
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -80,6 +89,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.source = value;
     } else if (name == "--variants") {
       options.variants = value;
+    } else if (name == "--only") {
+      options.only = value;
     } else {
       return false;
     }
@@ -112,15 +123,18 @@ std::string MostFrequentCharacter(const std::vector<std::string>& pages) {
   return out;
 }
 
-Query MakeQuery(std::string label, std::string text, bool isAnd = true, bool variants = false) {
+Query MakeQuery(std::string label, std::string text, bool isAnd = true, bool variants = false, bool regex = false) {
   Query query;
   query.label = std::move(label);
   query.text = std::move(text);
   query.utf16 = ToUtf16(query.text);
   query.isAnd = isAnd;
   query.variants = variants;
+  query.regex = regex;
   return query;
 }
+
+Query MakeRegex(std::string label, std::string text) { return MakeQuery(std::move(label), std::move(text), true, false, true); }
 
 std::vector<Query> Queries(const std::vector<std::string>& pages, const CVariantTable& variants) {
   std::vector<Query> queries = {
@@ -134,8 +148,16 @@ std::vector<Query> Queries(const std::vector<std::string>& pages, const CVariant
       MakeQuery("AND of two", "明月 故鄉"),
       MakeQuery("OR of two", "明月 清風", false),
       MakeQuery("variants, 2 chars", "国家", true, true),
+      // Regular expressions: reduplicated characters, with no literal to
+      // narrow the pages; a two-character literal that does; a class pair
+      // with no literal; a one-character literal.
+      MakeRegex("regex (.)\\1", "(.)\\1"),
+      MakeRegex("regex, 2-char literal", "明月.{0,3}[光照]"),
+      MakeRegex("regex, no literal", "[春秋][風月]"),
+      MakeRegex("regex, 1-char literal", "\\p{Han}{2}兮"),
   };
   for (Query& query : queries) {
+    if (query.regex) continue;
     size_t at = 0;
     while (at <= query.text.size()) {
       size_t end = query.text.find(' ', at);
@@ -190,10 +212,10 @@ double TimeCorpusBuild(const Options& options, fs::path& output) {
   return ok ? seconds : -1;
 }
 
-// A query as one argument for the first-query run: "A" or "O", "V" or
-// "-", then the text.
+// A query as one argument for the first-query run: "A", "O" or "R" (a
+// regular expression), "V" or "-", then the text.
 std::string QueryArgument(const Query& query) {
-  return std::string(query.isAnd ? "A" : "O") + (query.variants ? "V" : "-") + query.text;
+  return std::string(query.regex ? "R" : query.isAnd ? "A" : "O") + (query.variants ? "V" : "-") + query.text;
 }
 
 // The first-query run, in a fresh process like a reader that has just
@@ -205,7 +227,7 @@ int FirstQueries(const fs::path& corpus, int count, char** arguments) {
   for (int i = 0; i < count; ++i) {
     const std::string argument = arguments[i];
     if (argument.size() < 2) return 2;
-    Query query = MakeQuery("", argument.substr(2), argument[0] == 'A', argument[1] == 'V');
+    Query query = MakeQuery("", argument.substr(2), argument[0] != 'O', argument[1] == 'V', argument[0] == 'R');
     const double open = engine.Reopen();
     const double first = Time([&] { engine.Search(query); });
     std::printf("%.6f %.6f\n", open * 1e3, first * 1e3);
@@ -221,7 +243,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: codexa_compare [--corpus DIR] [--work DIR] [--rounds N] [--reuse] "
-                "[--builder PROGRAM --source DIR [--variants DIR]]\n",
+                "[--builder PROGRAM --source DIR [--variants DIR]] [--only SYSTEM]\n",
                 stderr);
     return 2;
   }
@@ -249,6 +271,11 @@ int main(int argc, char** argv) {
   systems.push_back(std::make_unique<RipgrepPeer>(options.work / "pages.txt"));
   systems.push_back(std::make_unique<NaivePeer>());
   systems.push_back(std::make_unique<XapianPeer>(options.work / "xapian", options.reuse));
+  if (!options.only.empty()) {
+    std::erase_if(systems, [&](const std::unique_ptr<Peer>& system) {
+      return system.get() != engine && system->Name() != options.only;
+    });
+  }
 
   std::printf("\n%-12s %12s %14s  %s\n", "system", "build s", "index MB", "what");
   for (auto& system : systems) {
@@ -290,7 +317,8 @@ int main(int argc, char** argv) {
     const std::vector<PageHits> expected = engine->Check(queries[q]);
     for (size_t s = 1; s < systems.size(); ++s) {
       Row& row = rows[q][s];
-      row.note = systems[s]->Unsupported(queries[q]);
+      row.note = queries[q].regex && systems[s]->Name() != "ripgrep" ? "no regular expressions"
+                                                                      : systems[s]->Unsupported(queries[q]);
       row.runs = row.note.empty();
       if (!row.runs) continue;
       row.note = Difference(expected, systems[s]->Check(queries[q]));

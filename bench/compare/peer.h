@@ -19,6 +19,9 @@ struct Query {
   std::u16string utf16;  // the same, as the reader's search box hands it to the engine
   bool isAnd = true;
   bool variants = false;
+  // The text is one regular expression (Codexa's --regex); `keywords` is
+  // then empty, and only the systems that take one run it.
+  bool regex = false;
   std::vector<Keyword> keywords;
 };
 

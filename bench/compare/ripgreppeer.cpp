@@ -35,7 +35,10 @@ std::string QueryPattern(const Query& query) {
   return query.isAnd && query.keywords.size() > 1 ? "^" + pattern : pattern;
 }
 
-bool NeedsPcre2(const Query& query) { return HasGap(query) || (query.isAnd && query.keywords.size() > 1); }
+// A regular expression goes to PCRE2 as written (backreferences need it).
+bool NeedsPcre2(const Query& query) {
+  return query.regex || HasGap(query) || (query.isAnd && query.keywords.size() > 1);
+}
 
 // Line number -> places, from "line:match" lines of rg -n -o.
 void AddPlaces(const std::string& output, std::map<uint32_t, int64_t>& places) {
@@ -86,7 +89,7 @@ uint64_t RipgrepPeer::IndexBytes() const { return std::filesystem::file_size(m_s
 std::vector<std::string> RipgrepPeer::CountArguments(const Query& query) const {
   std::vector<std::string> arguments{"rg", "--no-config", "-c"};
   if (NeedsPcre2(query)) arguments.push_back("-P");
-  arguments.insert(arguments.end(), {"-e", QueryPattern(query), m_strFile.string()});
+  arguments.insert(arguments.end(), {"-e", query.regex ? query.text : QueryPattern(query), m_strFile.string()});
   return arguments;
 }
 
@@ -107,6 +110,16 @@ std::vector<PageHits> RipgrepPeer::Check(const Query& query) {
   RunProgram(CountArguments(query), output, kNoMatchStatus);
   const uint64_t matchingLines = output.empty() ? 0 : std::stoull(output);
   std::map<uint32_t, int64_t> places;
+  if (query.regex) {
+    // Every match with its line: the matches of a page, as Codexa counts
+    // them (rg -o lists them one after the other, none empty).
+    RunProgram({"rg", "--no-config", "-P", "-n", "-o", "-e", query.text, m_strFile.string()}, output, kNoMatchStatus);
+    AddPlaces(output, places);
+    std::vector<PageHits> result;
+    for (auto [line, count] : places) result.push_back({line, count});
+    if (result.size() != matchingLines) result.push_back({UINT32_MAX, kUnknownHits});
+    return result;
+  }
   std::map<uint32_t, size_t> keywordsFound;
   for (const Keyword& keyword : query.keywords) {
     std::map<uint32_t, int64_t> ofKeyword;

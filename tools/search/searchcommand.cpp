@@ -150,6 +150,7 @@ std::string SearchUsage() {
   return "Usage: codexa-search [--corpus DIR] [--or] [--target full|main|notes] [--no-variants]\n"
          "                     [--scope PATH | --all] [--json | --raw | --kwic N] [--render PAGE]\n"
          "                     [--not KEYWORD]... [--near N] [--ignore-punctuation]\n"
+         "                     [--regex]\n"
          "                     QUERY...\n"
          "\n"
          "Searches the corpus as the reader's search form does and prints the hit\n"
@@ -175,6 +176,12 @@ std::string SearchUsage() {
          "                   annotations between its characters; \"?\" is then one\n"
          "                   character other than those, \"*\" a gap within the\n"
          "                   paragraph; a hit's mark and context cover the whole stretch\n"
+         "  --regex          read each keyword (and each --not) as a regular expression\n"
+         "                   (PCRE2, UTF-8, Unicode classes, backreferences: \"(.)\\1\"\n"
+         "                   finds reduplicated characters); a match stays inside one\n"
+         "                   paragraph, heading or annotation; with folding, literal\n"
+         "                   characters match their variant forms; a space inside a\n"
+         "                   pattern is written \\x{20} or \\s\n"
          "  --scope PATH     catalogue path joined by \"\\\", e.g. \"經部\\論語\"\n"
          "                   (default: the catalogue's first record)\n"
          "  --all            the whole corpus as the scope: every page of the result,\n"
@@ -191,7 +198,8 @@ std::string SearchUsage() {
          "  --help           print this text\n"
          "\n"
          "Exit codes: 0 done (also with no hit), 2 usage, 3 corpus does not open,\n"
-         "4 query empty or refused (it may not hold ASCII letters or digits),\n"
+         "4 query empty or refused (it may not hold ASCII letters or digits; with\n"
+         "--regex, a pattern that does not compile or reaches its match limit),\n"
          "5 no such scope, 6 page to render does not exist.\n"
          "7 output could not be written (a full disk, say).\n";
 }
@@ -222,6 +230,8 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
       options.variants = false;
     } else if (arg == "--ignore-punctuation") {
       options.ignorePunctuation = true;
+    } else if (arg == "--regex") {
+      options.regex = true;
     } else if (arg == "--json") {
       if (!SetForm(options, OutputForm::kJson, error)) return false;
     } else if (arg == "--raw") {
@@ -286,6 +296,11 @@ bool ParseSearchArguments(const std::vector<std::string>& args, SearchOptions& o
     error = "--near counts characters as the page has them: it does not go with --ignore-punctuation";
     return false;
   }
+  if (options.regex && (options.nearWindow != 0 || options.ignorePunctuation)) {
+    error = "--regex has its own means for nearness and punctuation: it goes with neither --near nor "
+            "--ignore-punctuation";
+    return false;
+  }
   if (options.scope && (options.form == OutputForm::kRaw || options.form == OutputForm::kRender)) {
     error = "--scope does not apply to --raw and --render, which work before any scope";
     return false;
@@ -315,7 +330,8 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
       ParseQuery(text, options.orMode ? SearchMode::kOr : SearchMode::kAnd, options.displayCode, options.variants);
   query.nearWindow = options.nearWindow;
   query.Exclude(excluded).ignorePunctuation = options.ignorePunctuation;
-  CSearchRun run(query);
+  query.regex = options.regex;
+  CSearchRun run(std::move(query));
   const SearchStatus status = run.Check();
   if (status == SearchStatus::kRefusedKeyword) {
     // Said in English, with the rule, for the script's author.
@@ -324,7 +340,7 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
     return SearchExit::kQueryRefused;
   }
   if (status != SearchStatus::kDone) {
-    err << "codexa-search: " << MessageOf(status) << '\n';
+    err << "codexa-search: " << run.Message() << '\n';
     return SearchExit::kQueryRefused;
   }
 
@@ -337,7 +353,12 @@ SearchExit RunSearch(const SearchOptions& options, const std::filesystem::path& 
   // The page is rendered with the query as read, before any search.
   if (options.form == OutputForm::kRender) return Render(index, options, run.GetQuery(), out, err);
 
-  run.Evaluate(index);
+  // A pattern that reaches its limit stops the search: no result at all is
+  // printed rather than a part of one.
+  if (run.Evaluate(index) != SearchStatus::kDone) {
+    err << "codexa-search: " << run.Message() << '\n';
+    return SearchExit::kQueryRefused;
+  }
   const std::vector<uint32_t>& pages = index.GetPageArray();
   const std::vector<uint32_t>& counts = index.GetCountArray();
   if (options.form == OutputForm::kRaw) {

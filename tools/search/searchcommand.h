@@ -34,6 +34,7 @@ struct SearchOptions {
   SearchTarget target = SearchTarget::kFullText;
   DisplayCode displayCode = DisplayCode::kFullText;  // the target's, for the renderer
   bool variants = true;
+  bool regex = false;  // --regex: the keywords are regular expressions
   std::optional<std::string> scope;  // a catalogue path joined by "\"
   bool wholeCorpus = false;          // --all: every page, the root as scope
   uint32_t kwicContext = 0;          // --kwic N: characters either side

@@ -229,6 +229,48 @@ TEST_F(SearchCommandTest, RawPrintsTheEngineResultBeforeAnyScope) {
   }
 }
 
+TEST_F(SearchCommandTest, RegularExpressions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--raw", "--regex", "學."}, "0\t2\n2\t1\n"},
+      {{"--raw", "--regex", "--target", "notes", "學."}, "0\t1\n"},
+      // 王 ends the main text and starts the note: no match across the tag.
+      {{"--raw", "--regex", "(.)\\1"}, ""},
+      {{"--raw", "--regex", "王.*王"}, ""},
+      // Literals fold, escapes do not.
+      {{"--raw", "--regex", "温故"}, "3\t1\n6\t1\n"},
+      {{"--raw", "--regex", "--no-variants", "温故"}, "3\t1\n"},
+      {{"--raw", "--regex", "[温]故"}, "3\t1\n6\t1\n"},
+      {{"--raw", "--regex", "\\x{6E29}故"}, "3\t1\n"},
+      // No literal: every page is read.
+      {{"--raw", "--regex", "^\\p{sc:Han}{7}$"}, "5\t1\n"},
+      {{"--raw", "--regex", "--or", "學而", "朋."}, "0\t1\n2\t1\n1\t2\n"},
+      {{"--raw", "--regex", "--not", "時", "學"}, "2\t1\n5\t1\n"},
+      {{"--raw", "--regex", "學[a-z]?"}, "0\t2\n2\t1\n5\t1\n"},
+      {{"--regex", "--all", "學."}, "經部\t論語\t卷一\t1\t0\t2\n經部\t論語\t卷二\t1\t2\t1\n全部で 2 頁で、3 箇所でした。\n"},
+      {{"--regex", "--kwic", "1", "--all", "學."},
+       "經部\t論語\t卷一\t1\t0\t\t學而\t時\n經部\t論語\t卷一\t1\t0\t\t學者\t覺\n經部\t論語\t卷二\t1\t2\t\t學而\t不\n"},
+      {{"--regex", "--json", "--all", "兮$"},
+       "{\"pages\":1,\"hits\":1,\"entries\":[\n{\"category\":\"集部\",\"title\":\"楚辭\",\"volume\":\"卷一\","
+       "\"fileNumber\":1,\"page\":5,\"hitCount\":1}]}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ProgramRun run = Search(m_pCorpus->path(), c.args);
+    EXPECT_EQ(run.exitCode, SearchExit::kOk) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+  // Each match is marked with one anchor of its own.
+  const ProgramRun run = Search(m_pCorpus->path(), {"--regex", "--render", "0", "學."});
+  EXPECT_EQ(run.exitCode, SearchExit::kOk) << run.err;
+  EXPECT_NE(run.out.find("name=\"0001\"></a><b style='color:red;background:#D9D9D9;'>學者</b>"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("name=\"0002\""), std::string::npos) << run.out;
+}
+
 TEST_F(SearchCommandTest, WholeCorpusAndKeywordInContext) {
   struct Case {
     const char* what;
@@ -413,6 +455,16 @@ TEST_F(SearchCommandTest, FailuresGiveAMessageAndTheirExitCode) {
       {"proximity width missing", &good, {"學", "--near"}, SearchExit::kUsage, {"--near needs a value"}},
       {"proximity across punctuation", &good, {"--near", "5", "--ignore-punctuation", "學", "習"}, SearchExit::kUsage,
        {"--near", "does not go with --ignore-punctuation"}},
+      {"pattern does not compile", &good, {"--regex", "學(而"}, SearchExit::kQueryRefused,
+       {"codexa-search: 正規表現を読めません（4 字目）: missing closing parenthesis\n"}},
+      {"excluded pattern does not compile", &good, {"--regex", "--not", "[而", "學"}, SearchExit::kQueryRefused,
+       {"正規表現を読めません（3 字目）: missing terminating ] for character class"}},
+      {"pattern too long", &good, {"--regex", std::string(3 * 1001, 'x')}, SearchExit::kQueryRefused,
+       {"正規表現が長すぎます"}},
+      {"pattern with proximity", &good, {"--regex", "--near", "3", "學", "習"}, SearchExit::kUsage,
+       {"--regex", "goes with neither"}},
+      {"pattern across punctuation", &good, {"--regex", "--ignore-punctuation", "學"}, SearchExit::kUsage,
+       {"--regex", "goes with neither"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
