@@ -252,6 +252,7 @@ void CorpusBuilder::StorePage(const PagePieces& pieces) {
 void CorpusBuilder::SpillWhenFull() {
   if (m_full.heldBytes() + m_main.heldBytes() + m_notes.heldBytes() <= m_nSpillBytes) return;
   std::string error;
+  ++m_nSpills;
   for (writer::PostingCollector* collector : {&m_full, &m_main, &m_notes}) {
     if (!collector->Spill()) {
       collector->ok(error);
@@ -428,6 +429,7 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
   files.insert(files.end(), {kVariantFileName, kCatalogueFileName});
   for (const std::string& file : files) summary.files.emplace_back(file, FileSize(temp / file));
   summary.characters = m_nCharacters;
+  summary.spills = m_nSpills;
   summary.textBytes = m_nTextBytes;
   summary.catalogueRecords = records.size();
   summary.variantGroups = m_groups.size();

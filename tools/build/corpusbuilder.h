@@ -57,6 +57,7 @@ struct BuildSummary {
   uint64_t catalogueRecords = 0;
   uint64_t variantGroups = 0;
   uint64_t droppedEmptyNodes = 0;  // catalogue nodes without pages
+  uint64_t spills = 0;             // times the position lists went to the scratch file
   // Their paths ("category\work\volume"), the highest of them only: the
   // works and volumes of a category left out go unnamed with it.
   std::vector<std::string> leftOut;
@@ -173,6 +174,7 @@ class CorpusBuilder {
   size_t m_nMaxNameBytes = 0;
   uint64_t m_nTextBytes = 0;
   uint64_t m_nCharacters = 0;
+  uint64_t m_nSpills = 0;
   int m_nFileNumber = 0;
   PagePacker m_packer{kPageBudget};
   std::vector<PagePieces> m_filled;  // pages the packer completed, not yet stored
