@@ -250,7 +250,10 @@ void CorpusBuilder::StorePage(const PagePieces& pieces) {
 }
 
 void CorpusBuilder::SpillWhenFull() {
-  if (m_full.heldBytes() + m_main.heldBytes() + m_notes.heldBytes() <= m_nSpillBytes) return;
+  if (m_full.heldBytes() + m_main.heldBytes() + m_notes.heldBytes() > m_nSpillBytes) SpillLists();
+}
+
+void CorpusBuilder::SpillLists() {
   std::string error;
   ++m_nSpills;
   for (writer::PostingCollector* collector : {&m_full, &m_main, &m_notes}) {
@@ -408,7 +411,11 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
   m_fileList = writer::FileListWriter();
   // Each index's lists are read and let go one at a time, and the lists of
   // the targets not written yet stay within the budget: the smallest goes
-  // first, so that the largest is written when the others are gone.
+  // first, so that the largest is written when the others are gone. A
+  // library that passed the budget spills the rest too, so that the
+  // writing's own needs (the longest list, the page-count tables) come on
+  // top of no lists held.
+  if (m_nSpills > 0) SpillLists();
   const std::pair<writer::PostingCollector*, SearchTarget> targets[] = {
       {&m_full, SearchTarget::kFullText}, {&m_main, SearchTarget::kMainText}, {&m_notes, SearchTarget::kAnnotations}};
   for (const auto& [collector, target] : targets | std::views::reverse) {

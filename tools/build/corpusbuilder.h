@@ -147,6 +147,7 @@ class CorpusBuilder {
   void StorePage(const PagePieces& pieces);
   void Index(uint32_t page, std::string_view storedName, std::string_view html);
   void SpillWhenFull();
+  void SpillLists();
   void RemoveTemporary();
   void Check() const {
     if (m_check) m_check();
