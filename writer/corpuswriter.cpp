@@ -434,13 +434,13 @@ bool WriteIndexFiles(const std::filesystem::path& directory, std::string_view ba
   uint64_t size = tailStart + skipTables.size();
   if (!tableHead.empty()) {
     postings.write(tableHead.data(), static_cast<std::streamsize>(tableHead.size()));
-    if (!ngrams->WriteLists(postings)) {
+    if (!ngrams->WriteRest(postings)) {
       error = "cannot write the page-count lists of " + postingPath.string();
       return false;
     }
     const std::string padding(kNgramPadding, '\0');
     postings.write(padding.data(), static_cast<std::streamsize>(padding.size()));
-    size += tableHead.size() + ngrams->listBytes() + kNgramPadding;
+    size += tableHead.size() + ngrams->restBytes() + kNgramPadding;
   }
   const std::string blockEnd((kPostingBlockSize - size % kPostingBlockSize) % kPostingBlockSize, '\0');
   postings.write(blockEnd.data(), static_cast<std::streamsize>(blockEnd.size()));

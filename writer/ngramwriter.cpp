@@ -163,10 +163,12 @@ std::string NgramCollector::FinishTable(const WriteProgress& progress) {
   AppendSingleOffsets(kIndexCodeCount);
   if (m_lists->size() > UINT32_MAX) m_bFailed = true;
   AppendLE32(static_cast<uint32_t>(m_lists->size()), m_singleTable);
-  PairDirectory directory;
+  m_directory = std::make_unique<PairDirectory>(m_scratchFolder);
+  PairDirectory& directory = *m_directory;
   AppendPairLists(*m_lists, directory, progress);
   const uint64_t listBytes = m_lists->size();
-  if (!directory.Finish(listBytes) || m_bFailed || !m_lists->ok() || directory.entries().size() > UINT32_MAX) {
+  if (!directory.Finish(listBytes) || m_bFailed || !m_lists->ok() || directory.entryBytes() > UINT32_MAX) {
+    m_directory.reset();
     return {};
   }
   std::string head;
@@ -175,13 +177,12 @@ std::string NgramCollector::FinishTable(const WriteProgress& progress) {
   AppendLE32(static_cast<uint32_t>(kIndexCodeCount), head);
   AppendLE32(directory.groupCount(), head);
   AppendLE(listBytes, 8, head);
-  AppendLE32(static_cast<uint32_t>(directory.entries().size()), head);
+  AppendLE32(static_cast<uint32_t>(directory.entryBytes()), head);
   AppendLE32(m_nPageBound, head);
   head += m_singleTable;
   m_singleTable = {};
   head += directory.groupStarts();
   head += directory.groups();
-  head += directory.entries();
   return head;
 }
 
@@ -192,7 +193,7 @@ std::vector<std::string> NgramCollector::Table(const std::vector<std::string_vie
   std::string head = FinishTable();
   if (head.empty()) return {};
   std::ostringstream lists;
-  if (!WriteLists(lists)) return {};
+  if (!WriteRest(lists)) return {};
   // Moved in one by one: a braced list would copy the lists.
   std::vector<std::string> pieces;
   pieces.push_back(std::move(head));

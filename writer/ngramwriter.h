@@ -47,13 +47,13 @@ class NgramCollector {
 
   // The same in steps, for lists that are read one at a time: the list of
   // every code that has one, codes ascending, then FinishTable, which
-  // gives the table's head (empty when no table can be written: as for
-  // Table), then WriteLists its lists, which follow the head, and then
-  // kNgramPadding zero bytes.
+  // gives the table's head up to the pairs' entries (empty when no table
+  // can be written: as for Table), then WriteRest the entries and the
+  // lists, restBytes() bytes, and then kNgramPadding zero bytes.
   void AddSingleList(int32_t code, std::string_view positionList);
   std::string FinishTable(const WriteProgress& progress = {});
-  uint64_t listBytes() const { return m_lists ? m_lists->size() : 0; }
-  bool WriteLists(std::ostream& out) { return m_lists && m_lists->CopyTo(out); }
+  uint64_t restBytes() const { return m_directory ? m_directory->entryBytes() + m_lists->size() : 0; }
+  bool WriteRest(std::ostream& out) { return m_directory && m_directory->WriteEntries(out) && m_lists->CopyTo(out); }
 
  private:
   struct Occurrence {
@@ -83,6 +83,7 @@ class NgramCollector {
   // The table's lists and the offsets of the single codes' lists, while it
   // is made.
   std::unique_ptr<PageCountStore> m_lists;
+  std::unique_ptr<PairDirectory> m_directory;
   std::string m_singleTable;
   int32_t m_nNextSingle = 0;  // the first code whose offset is not in m_singleTable
 };

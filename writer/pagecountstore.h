@@ -45,11 +45,29 @@ class PageCountStore {
  private:
   Place Put(const std::vector<uint32_t>& pages, const std::vector<uint32_t>& counts, bool mayShare);
 
+  // The place of the first list with a hash, or null; Remember records it
+  // for a hash seen first.
+  const Place* Find(uint64_t hash);
+  void Remember(uint64_t hash, const Place& place);
+  void Grow();
+
   ScratchFile m_file;
   std::string m_list;      // the list being placed
   std::string m_earlier;   // an equal-looking list read back
-  // The hash of a list's bytes -> the place of the first list with it.
-  std::unordered_map<uint64_t, Place> m_byHash;
+  // The hash of a list's bytes -> the place of the first list with it, in
+  // 16 bytes a slot: there are as many as the library has lists of pairs
+  // (tens of millions), too many for a node each. A slot holds the hash
+  // and the place packed (offset << kLengthBits | length); a zero hash
+  // marks a free slot, so the hash 0 is kept aside, and so is a place that
+  // does not pack.
+  struct Slot {
+    uint64_t hash = 0;
+    uint64_t place = 0;
+  };
+  std::vector<Slot> m_slots;
+  size_t m_nUsed = 0;
+  std::unordered_map<uint64_t, Place> m_aside;
+  Place m_found;
 };
 
 }  // namespace codexa::writer
