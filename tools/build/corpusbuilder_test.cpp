@@ -393,6 +393,10 @@ TEST(BuilderCommand, UsageErrorsSayWhatIsWrong) {
       {"--texts src", "needs SOURCE and OUTDIR"},
       {"--texts a b c", "needs SOURCE and OUTDIR"},
       {"-t src out", "unknown option -t"},
+      {"--memory", "--memory needs a number of megabytes (MiB) above 0, not \"\""},
+      {"--memory 0 src out", "--memory needs a number of megabytes (MiB) above 0, not \"0\""},
+      {"--memory 12x src out", "not \"12x\""},
+      {"--memory -5 src out", "not \"-5\""},
   };
   for (const auto& [args, said] : cases) {
     EXPECT_EQ(RunBuilder(dir, args), 2) << args;
