@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <sstream>
 #include <set>
 
 #include "corpus/catalogueformat.h"
@@ -13,6 +15,7 @@
 #include "engine/postingcursor.h"
 #include "engine/variants.h"
 #include "writer/scratchdir.h"
+#include "writer/scratchfile.h"
 
 namespace codexa::writer {
 namespace {
@@ -155,6 +158,78 @@ TEST(Writer, IndexRoundTripsThroughTheReader) {
       EXPECT_EQ(jumps, 0u);
     }
   }
+}
+
+// The same occurrences, held to the end or spilled every so many pages,
+// give the same lists and the same index files, byte for byte; a list
+// spilled in several runs reads back whole.
+TEST(Writer, SpilledListsWriteTheSameIndex) {
+  const auto collect = [](PostingCollector& collector, uint32_t spillEvery) {
+    std::mt19937 random(7);
+    for (uint32_t page = 0; page < 400; ++page) {
+      uint32_t position = 0;
+      for (int n = 0; n < 300; ++n) {
+        position += 1 + random() % 3;
+        // A few codes on every page (long lists, several blocks and a
+        // skip table) and many rarely (short ones).
+        const auto code = static_cast<int32_t>(random() % 4 == 0 ? 20000 + random() % 5000 : 0x4E00 + random() % 8);
+        collector.Add(code, page * 3, position);
+      }
+      if (spillEvery != 0 && page % spillEvery == spillEvery - 1) ASSERT_TRUE(collector.Spill());
+    }
+  };
+  ScratchDir dir;
+  std::string error;
+  const std::string base = IndexBaseName(SearchTarget::kFullText);
+  std::map<int32_t, PostingCollector::List> held;
+  for (const uint32_t spillEvery : {0u, 1u, 7u}) {
+    const std::string name = "every" + std::to_string(spillEvery);
+    std::filesystem::create_directory(dir / name);
+    PostingCollector collector(dir.path()), again(dir.path());
+    collect(collector, spillEvery);
+    collect(again, spillEvery);
+    ASSERT_TRUE(WriteIndex(dir / name, base, collector, {}, error)) << error;
+    for (const char* suffix : {"-idx.h", "-idx.m"}) {
+      EXPECT_EQ(dir.Read(name + "/" + base + suffix), dir.Read("every0/" + base + suffix)) << name << suffix;
+    }
+    const std::map<int32_t, PostingCollector::List>& lists = again.Finish();
+    if (spillEvery == 0) held = lists;
+    ASSERT_EQ(lists.size(), held.size());
+    for (const auto& [code, list] : held) {
+      EXPECT_EQ(lists.at(code).bytes, list.bytes) << name << " " << code;
+      EXPECT_EQ(lists.at(code).lastPage, list.lastPage) << name << " " << code;
+    }
+  }
+  EXPECT_GT(std::filesystem::file_size(dir / "every0" / (base + "-idx.m")), 100u * kPostingBlockSize);
+}
+
+// Bytes appended read back wherever they are: in the file, in the buffer
+// not yet written, or across the two; a range past the end does not.
+TEST(Writer, ScratchFileReadsBackWhatWasAppended) {
+  ScratchDir dir;
+  ScratchFile file(dir.path());
+  std::string all;
+  std::mt19937 random(3);
+  for (const size_t size : {size_t{10}, size_t{700000}, size_t{1} << 20, size_t{5}, size_t{400000}, size_t{3}}) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    ASSERT_TRUE(file.Append(bytes));
+    all += bytes;
+  }
+  ASSERT_EQ(file.size(), all.size());
+  std::string read;
+  for (const auto& [offset, size] : std::vector<std::pair<uint64_t, uint64_t>>{
+           {0, all.size()}, {5, 20}, {all.size() - 400100, 400100}, {(1u << 20) - 3, 9}, {all.size(), 0}}) {
+    ASSERT_TRUE(file.ReadAt(offset, size, read)) << offset;
+    EXPECT_TRUE(read == all.substr(offset, size)) << offset << " " << size;
+  }
+  EXPECT_FALSE(file.ReadAt(all.size() - 2, 3, read));
+  EXPECT_FALSE(file.ReadAt(all.size() + 1, 0, read));
+  // Nameless: nothing of it shows in its folder.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  std::ostringstream copy;
+  ASSERT_TRUE(file.CopyTo(copy));
+  EXPECT_TRUE(copy.str() == all);
 }
 
 TEST(Writer, AnIndexWithoutListsStillOpens) {

@@ -1,6 +1,7 @@
 #include "writer/ngramwriter.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "base/coding.h"
 #include "engine/codeconverter.h"
@@ -82,33 +83,43 @@ void NgramCollector::FlushPage() {
   m_occurrences.clear();
 }
 
+void NgramCollector::StartLists() {
+  if (m_lists) return;
+  m_lists = std::make_unique<PageCountStore>(m_scratchFolder);
+  m_singleTable.clear();
+  m_nNextSingle = 0;
+}
+
+// The offsets of the codes before `end` that have no list.
+void NgramCollector::AppendSingleOffsets(int32_t end) {
+  for (; m_nNextSingle < end; ++m_nNextSingle) AppendLE32(static_cast<uint32_t>(m_lists->size()), m_singleTable);
+}
+
 // Each record of a position list becomes (page, number of positions).
-void NgramCollector::AppendSingleLists(const std::vector<std::string_view>& positionLists, PageCountStore& lists,
-                                       std::string& singleTable) {
-  for (int32_t code = 0; code < kIndexCodeCount; ++code) {
-    AppendLE32(static_cast<uint32_t>(lists.bytes().size()), singleTable);
-    if (static_cast<size_t>(code) >= positionLists.size()) continue;
-    const std::string_view list = positionLists[static_cast<size_t>(code)];
-    uint64_t page = 0;
-    ForEachRecord(list, [&](const ListRecord& record) {
-      page += record.pageDelta;
-      // A record without positions is no page of the code.
-      if (const uint32_t count = CountNumbers(list, record.positionsBegin, record.positionsEnd)) {
-        m_nPageBound = std::max(m_nPageBound, static_cast<uint32_t>(page) + 1);
-        m_pages.push_back(static_cast<uint32_t>(page));
-        m_counts.push_back(count);
-      }
-    });
-    if (!m_pages.empty()) lists.Append(m_pages, m_counts);
-    m_pages.clear();
-    m_counts.clear();
+void NgramCollector::AddSingleList(int32_t code, std::string_view list) {
+  StartLists();
+  if (code < m_nNextSingle || code >= kIndexCodeCount) {
+    m_bFailed = true;
+    return;
   }
-  if (lists.bytes().size() > UINT32_MAX) m_bFailed = true;
-  AppendLE32(static_cast<uint32_t>(lists.bytes().size()), singleTable);
+  AppendSingleOffsets(code + 1);
+  uint64_t page = 0;
+  ForEachRecord(list, [&](const ListRecord& record) {
+    page += record.pageDelta;
+    // A record without positions is no page of the code.
+    if (const uint32_t count = CountNumbers(list, record.positionsBegin, record.positionsEnd)) {
+      m_nPageBound = std::max(m_nPageBound, static_cast<uint32_t>(page) + 1);
+      m_pages.push_back(static_cast<uint32_t>(page));
+      m_counts.push_back(count);
+    }
+  });
+  if (!m_pages.empty()) m_lists->Append(m_pages, m_counts);
+  m_pages.clear();
+  m_counts.clear();
 }
 
 void NgramCollector::PlacePair(int32_t first, int32_t second, PageCountStore& lists, PairDirectory& directory) {
-  const uint64_t before = lists.bytes().size();
+  const uint64_t before = lists.size();
   if (m_pages.size() == 1 && m_counts[0] == 1) {
     directory.AddOnlyPage(first, second, m_pages[0], before);
   } else {
@@ -120,9 +131,16 @@ void NgramCollector::PlacePair(int32_t first, int32_t second, PageCountStore& li
 
 // The occurrences come by pair, then page: each run of one pair is its
 // list, each run of one page within it an entry.
-void NgramCollector::AppendPairLists(PageCountStore& lists, PairDirectory& directory) {
+void NgramCollector::AppendPairLists(PageCountStore& lists, PairDirectory& directory, const WriteProgress& progress) {
   int32_t first = -1, second = -1;
+  // Told once for every so many occurrences: often enough for a bar, seldom
+  // enough to cost nothing.
+  constexpr uint64_t kProgressStep = uint64_t{1} << 20;
+  const uint64_t total = m_pairs.size();
+  uint64_t done = 0;
+  if (progress) progress("pairs", 0, total);
   const bool complete = m_pairs.Drain([&](int32_t nextFirst, int32_t nextSecond, uint32_t page) {
+    if (progress && ++done % kProgressStep == 0) progress("pairs", done, total);
     if (nextFirst != first || nextSecond != second) {
       if (!m_pages.empty()) PlacePair(first, second, lists, directory);
       first = nextFirst;
@@ -139,32 +157,47 @@ void NgramCollector::AppendPairLists(PageCountStore& lists, PairDirectory& direc
   if (!complete) m_bFailed = true;
 }
 
-std::vector<std::string> NgramCollector::Table(const std::vector<std::string_view>& positionLists) {
+std::string NgramCollector::FinishTable(const WriteProgress& progress) {
   FlushPage();
-  PageCountStore lists;
-  PairDirectory directory;
+  StartLists();
+  AppendSingleOffsets(kIndexCodeCount);
+  if (m_lists->size() > UINT32_MAX) m_bFailed = true;
+  AppendLE32(static_cast<uint32_t>(m_lists->size()), m_singleTable);
+  m_directory = std::make_unique<PairDirectory>(m_scratchFolder);
+  PairDirectory& directory = *m_directory;
+  AppendPairLists(*m_lists, directory, progress);
+  const uint64_t listBytes = m_lists->size();
+  if (!directory.Finish(listBytes) || m_bFailed || !m_lists->ok() || directory.entryBytes() > UINT32_MAX) {
+    m_directory.reset();
+    return {};
+  }
   std::string head;
-  AppendSingleLists(positionLists, lists, head);
-  AppendPairLists(lists, directory);
-  const uint64_t listBytes = lists.bytes().size();
-  if (!directory.Finish(listBytes) || m_bFailed || directory.entries().size() > UINT32_MAX) return {};
-
-  std::string header;
-  AppendLE32(kNgramMagic, header);
-  AppendLE32(kNgramVersion, header);
-  AppendLE32(static_cast<uint32_t>(kIndexCodeCount), header);
-  AppendLE32(directory.groupCount(), header);
-  AppendLE(listBytes, 8, header);
-  AppendLE32(static_cast<uint32_t>(directory.entries().size()), header);
-  AppendLE32(m_nPageBound, header);
-  head.insert(0, header);
+  AppendLE32(kNgramMagic, head);
+  AppendLE32(kNgramVersion, head);
+  AppendLE32(static_cast<uint32_t>(kIndexCodeCount), head);
+  AppendLE32(directory.groupCount(), head);
+  AppendLE(listBytes, 8, head);
+  AppendLE32(static_cast<uint32_t>(directory.entryBytes()), head);
+  AppendLE32(m_nPageBound, head);
+  head += m_singleTable;
+  m_singleTable = {};
   head += directory.groupStarts();
   head += directory.groups();
-  head += directory.entries();
+  return head;
+}
+
+std::vector<std::string> NgramCollector::Table(const std::vector<std::string_view>& positionLists) {
+  for (size_t code = 0; code < positionLists.size(); ++code) {
+    if (!positionLists[code].empty()) AddSingleList(static_cast<int32_t>(code), positionLists[code]);
+  }
+  std::string head = FinishTable();
+  if (head.empty()) return {};
+  std::ostringstream lists;
+  if (!WriteRest(lists)) return {};
   // Moved in one by one: a braced list would copy the lists.
   std::vector<std::string> pieces;
   pieces.push_back(std::move(head));
-  pieces.push_back(lists.TakeBytes());
+  pieces.push_back(std::move(lists).str());
   pieces.emplace_back(kNgramPadding, '\0');
   return pieces;
 }

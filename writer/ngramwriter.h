@@ -4,6 +4,10 @@
 #define CODEXA_WRITER_NGRAMWRITER_H_
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +18,18 @@
 
 namespace codexa::writer {
 
+// Told, now and then while an index is written, how far a stage of it is
+// ("lists", "pairs"), in units of its own; it may throw to stop the
+// writing, leaving the files half written for the caller to remove.
+using WriteProgress = std::function<void(std::string_view stage, uint64_t done, uint64_t total)>;
+
 class NgramCollector {
  public:
+  // The pairs' runs and the table's lists are kept in scratch files in
+  // `scratchFolder` (the system's temporary folder when empty).
+  explicit NgramCollector(const std::filesystem::path& scratchFolder = {})
+      : m_scratchFolder(scratchFolder), m_pairs(PairRuns::kBufferEntries, scratchFolder) {}
+
   // The occurrences, as PostingCollector::Add takes them: pages ascending;
   // within a page in any order. A position holds its character's own code
   // and, when the character is in variant groups, those groups' codes.
@@ -31,6 +45,16 @@ class NgramCollector {
   // afterwards.
   std::vector<std::string> Table(const std::vector<std::string_view>& positionLists);
 
+  // The same in steps, for lists that are read one at a time: the list of
+  // every code that has one, codes ascending, then FinishTable, which
+  // gives the table's head up to the pairs' entries (empty when no table
+  // can be written: as for Table), then WriteRest the entries and the
+  // lists, restBytes() bytes, and then kNgramPadding zero bytes.
+  void AddSingleList(int32_t code, std::string_view positionList);
+  std::string FinishTable(const WriteProgress& progress = {});
+  uint64_t restBytes() const { return m_directory ? m_directory->entryBytes() + m_lists->size() : 0; }
+  bool WriteRest(std::ostream& out) { return m_directory && m_directory->WriteEntries(out) && m_lists->CopyTo(out); }
+
  private:
   struct Occurrence {
     uint32_t position;
@@ -41,12 +65,13 @@ class NgramCollector {
   };
   void FlushPage();
   void AddPairs(size_t firstBegin, size_t firstEnd, size_t secondBegin, size_t secondEnd);
-  void AppendSingleLists(const std::vector<std::string_view>& positionLists, PageCountStore& lists,
-                         std::string& singleTable);
-  void AppendPairLists(PageCountStore& lists, PairDirectory& directory);
+  void StartLists();
+  void AppendSingleOffsets(int32_t end);
+  void AppendPairLists(PageCountStore& lists, PairDirectory& directory, const WriteProgress& progress);
   // Places the entries gathered for one pair and clears them.
   void PlacePair(int32_t first, int32_t second, PageCountStore& lists, PairDirectory& directory);
 
+  std::filesystem::path m_scratchFolder;
   std::vector<Occurrence> m_occurrences;  // of the current page
   uint32_t m_nPage = 0;
   PairRuns m_pairs;
@@ -55,6 +80,12 @@ class NgramCollector {
   // below PairRuns::kPageLimit, else no table is written).
   uint32_t m_nPageBound = 0;
   bool m_bFailed = false;  // no table can be written
+  // The table's lists and the offsets of the single codes' lists, while it
+  // is made.
+  std::unique_ptr<PageCountStore> m_lists;
+  std::unique_ptr<PairDirectory> m_directory;
+  std::string m_singleTable;
+  int32_t m_nNextSingle = 0;  // the first code whose offset is not in m_singleTable
 };
 
 }  // namespace codexa::writer

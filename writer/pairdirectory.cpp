@@ -17,7 +17,7 @@ void PairDirectory::AppendGroup(uint32_t second, uint64_t listsBefore) {
 void PairDirectory::StartEntry(int32_t first, int32_t second, uint64_t listsBefore) {
   const auto code = static_cast<uint32_t>(second);
   if (first == m_nFirst && m_nInGroup < kNgramGroupPairs) {
-    AppendTableNumber(code - m_nSecond, m_entries);
+    AppendTableNumber(code - m_nSecond, m_entry);
     ++m_nInGroup;
   } else {
     for (; m_nNextStart <= first; ++m_nNextStart) AppendLE32(m_nGroupCount, m_groupStarts);
@@ -31,18 +31,22 @@ void PairDirectory::StartEntry(int32_t first, int32_t second, uint64_t listsBefo
 
 void PairDirectory::AddOnlyPage(int32_t first, int32_t second, uint32_t page, uint64_t listsBefore) {
   StartEntry(first, second, listsBefore);
-  AppendTableNumber(uint64_t{page} << 2 | kNgramOnlyPage, m_entries);
+  AppendTableNumber(uint64_t{page} << 2 | kNgramOnlyPage, m_entry);
+  m_entries.Append(m_entry);
+  m_entry.clear();
 }
 
 void PairDirectory::AddList(int32_t first, int32_t second, const PageCountStore::Place& place,
                             uint64_t listsBefore) {
   StartEntry(first, second, listsBefore);
   if (place.written) {
-    AppendTableNumber(place.length << 2 | kNgramNextList, m_entries);
+    AppendTableNumber(place.length << 2 | kNgramNextList, m_entry);
   } else {
-    AppendTableNumber(place.offset << 2 | kNgramSameList, m_entries);
-    AppendTableNumber(place.length, m_entries);
+    AppendTableNumber(place.offset << 2 | kNgramSameList, m_entry);
+    AppendTableNumber(place.length, m_entry);
   }
+  m_entries.Append(m_entry);
+  m_entry.clear();
   // Groups hold where lists start in 32 bits.
   if (place.offset + place.length > UINT32_MAX) m_bOverflow = true;
 }
@@ -50,7 +54,7 @@ void PairDirectory::AddList(int32_t first, int32_t second, const PageCountStore:
 bool PairDirectory::Finish(uint64_t listBytes) {
   for (; m_nNextStart <= kIndexCodeCount; ++m_nNextStart) AppendLE32(m_nGroupCount, m_groupStarts);
   AppendGroup(0, listBytes);
-  return !m_bOverflow && m_nGroupCount < UINT32_MAX;
+  return !m_bOverflow && m_nGroupCount < UINT32_MAX && m_entries.ok();
 }
 
 }  // namespace codexa::writer

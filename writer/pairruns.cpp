@@ -49,7 +49,7 @@ constexpr size_t kLongestOccurrence = 10;
 // page itself for a pair's first).
 class RunReader {
  public:
-  RunReader(std::FILE* file, uint64_t offset, uint64_t size) : m_pFile(file), m_nOffset(offset), m_nLeft(size) {}
+  RunReader(ScratchFile& file, uint64_t offset, uint64_t size) : m_file(file), m_nOffset(offset), m_nLeft(size) {}
   // Moves to the next occurrence; false at the end of the run or when the
   // file cannot be read (failed() tells).
   bool Next() {
@@ -67,13 +67,12 @@ class RunReader {
   bool Refill() {
     std::string rest(m_at, m_end);
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(m_nLeft, kReadBytes));
-    m_bytes.assign(rest.begin(), rest.end());
-    m_bytes.resize(rest.size() + wanted);
-    if (std::fseek(m_pFile, static_cast<long>(m_nOffset), SEEK_SET) != 0 ||
-        std::fread(m_bytes.data() + rest.size(), 1, wanted, m_pFile) != wanted) {
+    if (!m_file.ReadAt(m_nOffset, wanted, m_read)) {
       m_bFailed = true;
       return false;
     }
+    m_bytes.assign(rest.begin(), rest.end());
+    m_bytes.insert(m_bytes.end(), m_read.begin(), m_read.end());
     m_nOffset += wanted;
     m_nLeft -= wanted;
     m_at = m_bytes.data();
@@ -81,9 +80,10 @@ class RunReader {
     return true;
   }
 
-  std::FILE* m_pFile;
+  ScratchFile& m_file;
   uint64_t m_nOffset, m_nLeft;  // of the bytes not read from the file yet
   std::vector<uint8_t> m_bytes;
+  std::string m_read;
   const uint8_t* m_at = nullptr;
   const uint8_t* m_end = nullptr;
   uint64_t m_nKey = 0;
@@ -95,31 +95,8 @@ class RunReader {
 void PairRuns::Add(int32_t first, int32_t second, uint32_t page) {
   if (m_buffer.capacity() == 0) m_buffer.reserve(m_nBufferEntries);
   m_buffer.push_back(PairKey(first, second, page));
+  ++m_nCount;
   if (m_buffer.size() >= m_nBufferEntries) SealBuffer();
-}
-
-PairRuns::PairRuns(PairRuns&& other) noexcept : m_nBufferEntries(other.m_nBufferEntries) { *this = std::move(other); }
-
-PairRuns& PairRuns::operator=(PairRuns&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_nBufferEntries = other.m_nBufferEntries;
-    m_buffer = std::move(other.m_buffer);
-    m_runs = std::move(other.m_runs);
-    m_pScratch = std::exchange(other.m_pScratch, nullptr);
-    m_nScratchSize = std::exchange(other.m_nScratchSize, 0);
-    m_bFailed = other.m_bFailed;
-  }
-  return *this;
-}
-
-PairRuns::~PairRuns() { Close(); }
-
-void PairRuns::Close() {
-  if (m_pScratch != nullptr) std::fclose(m_pScratch);
-  m_pScratch = nullptr;
-  m_nScratchSize = 0;
-  m_runs = {};
 }
 
 void PairRuns::SealBuffer() {
@@ -134,28 +111,24 @@ void PairRuns::SealBuffer() {
     before = key;
   }
   m_buffer.clear();
-  if (m_pScratch == nullptr && !m_bFailed) m_pScratch = std::tmpfile();
-  if (m_pScratch == nullptr || std::fseek(m_pScratch, 0, SEEK_END) != 0 ||
-      std::fwrite(run.data(), 1, run.size(), m_pScratch) != run.size()) {
-    m_bFailed = true;
-    return;
-  }
-  m_runs.push_back({m_nScratchSize, run.size()});
-  m_nScratchSize += run.size();
+  const uint64_t offset = m_scratch.size();
+  if (m_scratch.Append(run)) m_runs.push_back({offset, run.size()});
 }
 
 bool PairRuns::Drain(const std::function<void(int32_t, int32_t, uint32_t)>& visit) {
   SealBuffer();
   m_buffer = {};
-  if (m_bFailed || (m_pScratch != nullptr && std::fflush(m_pScratch) != 0)) {
-    Close();
+  if (!m_scratch.ok()) {
+    m_scratch = ScratchFile(m_scratch.folder());
+    m_runs = {};
+    m_nCount = 0;
     return false;
   }
   std::vector<RunReader> readers;
   using Head = std::pair<uint64_t, size_t>;  // key, reader
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   for (const Run& run : m_runs) {
-    readers.emplace_back(m_pScratch, run.offset, run.size);
+    readers.emplace_back(m_scratch, run.offset, run.size);
     if (readers.back().Next()) heads.emplace(readers.back().key(), readers.size() - 1);
   }
   while (!heads.empty()) {
@@ -166,7 +139,10 @@ bool PairRuns::Drain(const std::function<void(int32_t, int32_t, uint32_t)>& visi
     if (readers[reader].Next()) heads.emplace(readers[reader].key(), reader);
   }
   const bool complete = std::none_of(readers.begin(), readers.end(), [](const RunReader& r) { return r.failed(); });
-  Close();
+  readers.clear();
+  m_scratch = ScratchFile(m_scratch.folder());
+  m_runs = {};
+  m_nCount = 0;
   return complete;
 }
 

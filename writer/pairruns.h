@@ -3,8 +3,7 @@
 //
 // A corpus has tens of millions of them, too many to hold as plain numbers
 // and sort at the end. They are gathered in a small buffer; each time it
-// fills it is sorted and written to a scratch file (removed when the
-// collection goes) as a run of small differences, a few bytes an
+// fills it is sorted and written to a scratch file (writer/scratchfile.h) as a run of small differences, a few bytes an
 // occurrence instead of eight, and the runs are merged when read back.
 // Pages come in ascending order, so the runs cover page ranges one after
 // the other, and the merge keeps each pair's pages ascending.
@@ -13,10 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "writer/scratchfile.h"
 
 namespace codexa::writer {
 
@@ -34,29 +35,29 @@ class PairRuns {
   // empties the collection. False when the scratch file could not be
   // written or read back; the occurrences visited are then incomplete.
   bool Drain(const std::function<void(int32_t, int32_t, uint32_t)>& visit);
+  // Occurrences added and not yet drained.
+  uint64_t size() const { return m_nCount; }
 
   // Occurrences the buffer holds before it becomes a run: 16 MB (each of
   // the builder's three indexes has one while the pages are read).
   static constexpr size_t kBufferEntries = size_t{1} << 21;
 
-  explicit PairRuns(size_t bufferEntries = kBufferEntries) : m_nBufferEntries(bufferEntries) {}
-  PairRuns(PairRuns&& other) noexcept;
-  PairRuns& operator=(PairRuns&& other) noexcept;
-  ~PairRuns();
+  // The runs go to a scratch file in `scratchFolder` (the system's
+  // temporary folder when empty).
+  explicit PairRuns(size_t bufferEntries = kBufferEntries, const std::filesystem::path& scratchFolder = {})
+      : m_nBufferEntries(bufferEntries), m_scratch(scratchFolder) {}
 
  private:
   struct Run {
     uint64_t offset, size;  // in the scratch file
   };
   void SealBuffer();
-  void Close();
 
   size_t m_nBufferEntries;
   std::vector<uint64_t> m_buffer;  // unsorted occurrences as PairKey numbers
   std::vector<Run> m_runs;
-  std::FILE* m_pScratch = nullptr;  // made with the first run
-  uint64_t m_nScratchSize = 0;
-  bool m_bFailed = false;
+  ScratchFile m_scratch;
+  uint64_t m_nCount = 0;
 };
 
 }  // namespace codexa::writer

@@ -56,8 +56,13 @@ uint64_t FileSize(const fs::path& path) {
 
 }  // namespace
 
-CorpusBuilder::CorpusBuilder(std::vector<std::vector<uint32_t>> variantGroups, BuildLimits limits)
-    : m_groups(std::move(variantGroups)), m_limits(limits) {
+CorpusBuilder::CorpusBuilder(std::vector<std::vector<uint32_t>> variantGroups, BuildLimits limits,
+                             uint64_t memoryBudget)
+    : m_groups(std::move(variantGroups)),
+      m_limits(limits),
+      // A budget below the fixed needs still bounds the lists: they are
+      // then spilled at a quarter of it.
+      m_nSpillBytes(std::max(memoryBudget / 4, memoryBudget > kFixedMemory ? memoryBudget - kFixedMemory : 0)) {
   if (m_groups.size() > kGroupCodeCapacity) {
     throw BuildError("group codes: " + std::to_string(m_groups.size()) + " variant groups, but group codes below " +
                      std::to_string(kIndexCodeCount) + " leave room for " + std::to_string(kGroupCodeCapacity));
@@ -88,6 +93,48 @@ CorpusBuilder::CorpusBuilder(std::vector<std::vector<uint32_t>> variantGroups, B
   }
 }
 
+CorpusBuilder::~CorpusBuilder() { RemoveTemporary(); }
+
+void CorpusBuilder::RemoveTemporary() {
+  if (m_temp.empty()) return;
+  std::error_code ec;
+  fs::remove_all(m_temp, ec);
+  // An output folder made for a build that did not finish goes too when
+  // nothing else was put there meanwhile (remove takes only empty ones).
+  if (m_bMadeOutput && !m_bWritten) fs::remove(m_output, ec);
+  m_temp.clear();
+}
+
+void CorpusBuilder::SetCheck(std::function<void()> check, Progress* progress) {
+  m_check = std::move(check);
+  m_pProgress = progress;
+}
+
+void CorpusBuilder::Prepare(const fs::path& directory) {
+  if (!m_temp.empty()) {
+    if (directory != m_output) throw BuildError("output: prepared for " + m_output.string() + ", not " + directory.string());
+    return;
+  }
+  std::error_code ec;
+  m_bMadeOutput = !fs::exists(directory, ec);
+  fs::create_directories(directory, ec);
+  if (!fs::is_directory(directory)) throw BuildError("output: cannot create the directory " + directory.string());
+  RemoveStaleTemporaries(directory);
+  const fs::path temp = directory / (std::string(kTempPrefix) + std::to_string(::getpid()));
+  fs::remove_all(temp, ec);
+  if (!fs::create_directory(temp, ec)) throw BuildError("output: cannot create " + temp.string() + ": " + ec.message());
+  m_output = directory;
+  m_temp = temp;
+  // Nothing is collected yet when the source is read after this; what was
+  // (a caller that did not prepare) keeps its scratch files where they are.
+  if (pageCount() == 0 && m_nodes.empty()) {
+    m_fileList = writer::FileListWriter(m_temp);
+    m_full = writer::PostingCollector(m_temp);
+    m_main = writer::PostingCollector(m_temp);
+    m_notes = writer::PostingCollector(m_temp);
+  }
+}
+
 void CorpusBuilder::StartNode(std::string_view name, int level) {
   if (level > 1 && m_openLevels[level - 1] < 0) {
     throw BuildError(std::string("structure: ") + LevelName(level) + " \"" + std::string(name) + "\" outside any " +
@@ -110,7 +157,7 @@ void CorpusBuilder::StartNode(std::string_view name, int level) {
   }
   m_openLevels[level] = static_cast<int>(m_nodes.size());
   for (int deeper = level + 1; deeper <= 3; ++deeper) m_openLevels[deeper] = -1;
-  m_nodes.push_back({std::string(name), level, m_pages.size()});
+  m_nodes.push_back({std::string(name), level, pageCount()});
   if (level == 3) m_nFileNumber = 0;
 }
 
@@ -181,7 +228,7 @@ void CorpusBuilder::StorePage(const PagePieces& pieces) {
                      " bytes; names hold at most 259 and their zero byte: shorten the category's, work's or "
                      "volume's name");
   }
-  if (m_pages.size() >= m_limits.maxPages) {
+  if (pageCount() >= m_limits.maxPages) {
     throw BuildError("page count: more than " + std::to_string(m_limits.maxPages) + " pages (at " + name + ")");
   }
   std::string html = LayOutPage(pieces, {work.name, volume.name}, m_nFileNumber + 1);
@@ -190,36 +237,54 @@ void CorpusBuilder::StorePage(const PagePieces& pieces) {
                      " bytes, beyond 32-bit offsets (at " + name + ")");
   }
 
+  Check();
+  const auto page = static_cast<uint32_t>(pageCount());
+  std::string error;
+  if (!m_fileList.Add(name, html, error)) throw BuildError("writing: " + error);
   ++m_nFileNumber;
   m_nTextBytes += html.size();
   m_nMaxNameBytes = std::max(m_nMaxNameBytes, name.size());
   for (int level = 1; level <= 3; ++level) ++m_nodes[m_openLevels[level]].pageCount;
-  m_pages.push_back({std::move(name), std::move(html)});
-  const auto page = static_cast<uint32_t>(m_pages.size() - 1);
-  Index(page, m_pages.back().name);
-  RecordPieces(page, pieces);
+  Index(page, name, html);
+  RecordPieces(page, name, pieces);
+  SpillWhenFull();
 }
 
 // The text cell holds each piece's title and runs in order, a position
 // for every character as PageLength counts them (the page shows each
 // character of the source as one), so the page's indexed characters fall
 // to its pieces by count.
-void CorpusBuilder::RecordPieces(uint32_t page, const PagePieces& pieces) {
+void CorpusBuilder::RecordPieces(uint32_t page, std::string_view storedName, const PagePieces& pieces) {
   size_t next = 0;
   for (const PageContent& piece : pieces) {
     if (piece.part == 0) m_nPiece = m_pieceTable.AddPiece(piece.title, piece.author, piece.period);
     const size_t length = PageLength(piece);
     if (length == 0) continue;
     if (next + length > m_chars.size()) {
-      throw BuildError("pieces: the page " + m_pages[page].name + " holds fewer characters than its pieces");
+      throw BuildError("pieces: the page " + std::string(storedName) + " holds fewer characters than its pieces");
     }
     m_pieceTable.AddPart({page, m_chars[next].position, m_chars[next + length - 1].position + 1, m_nPiece});
     next += length;
   }
 }
 
-void CorpusBuilder::Index(uint32_t page, std::string_view storedName) {
-  ScanIndexedText(m_pages.back().html, CellSelector(storedName), m_chars);
+void CorpusBuilder::SpillWhenFull() {
+  if (m_full.heldBytes() + m_main.heldBytes() + m_notes.heldBytes() > m_nSpillBytes) SpillLists();
+}
+
+void CorpusBuilder::SpillLists() {
+  std::string error;
+  ++m_nSpills;
+  for (writer::PostingCollector* collector : {&m_full, &m_main, &m_notes}) {
+    if (!collector->Spill()) {
+      collector->ok(error);
+      throw BuildError("writing: " + error);
+    }
+  }
+}
+
+void CorpusBuilder::Index(uint32_t page, std::string_view storedName, std::string_view html) {
+  ScanIndexedText(html, CellSelector(storedName), m_chars);
   if (!m_chars.empty() && m_chars.back().position > kMaxVarNumber) {
     throw BuildError("positions: " + std::string(storedName) + " needs position " +
                      std::to_string(m_chars.back().position) + ", beyond 4,194,303");
@@ -318,27 +383,36 @@ void CheckOutput(const fs::path& directory) {
 
 BuildSummary CorpusBuilder::Write(const fs::path& directory) {
   FlushPieces();
-  std::error_code ec;
-  fs::create_directories(directory, ec);
-  if (!fs::is_directory(directory)) throw BuildError("output: cannot create the directory " + directory.string());
-  RemoveStaleTemporaries(directory);
-  const fs::path temp = directory / (std::string(kTempPrefix) + std::to_string(::getpid()));
-  fs::remove_all(temp, ec);
-  if (!fs::create_directory(temp, ec)) throw BuildError("output: cannot create " + temp.string() + ": " + ec.message());
-
+  Prepare(directory);
   BuildSummary summary;
+  std::error_code ec;
   try {
-    WriteFiles(temp, summary);
+    WriteFiles(m_temp, summary);
     for (const auto& [file, size] : summary.files) {
-      fs::rename(temp / file, directory / file, ec);
+      fs::rename(m_temp / file, directory / file, ec);
       if (ec) throw BuildError("output: cannot move " + file + " into " + directory.string() + ": " + ec.message());
+      m_bWritten = true;
     }
   } catch (...) {
-    fs::remove_all(temp, ec);
+    RemoveTemporary();
     throw;
   }
-  fs::remove_all(temp, ec);
+  m_bWritten = true;
+  RemoveTemporary();
   return summary;
+}
+
+// Shows the stages of writing the index `index` and checks between steps.
+writer::WriteProgress CorpusBuilder::WriteStages(std::string_view index) const {
+  return [this, index, stage = std::string()](std::string_view now, uint64_t done, uint64_t total) mutable {
+    Check();
+    if (m_pProgress == nullptr) return;
+    if (now != stage) {
+      stage = now;
+      m_pProgress->Start(std::string(index) + " " + stage, total);
+    }
+    m_pProgress->Update(done);
+  };
 }
 
 void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
@@ -347,22 +421,28 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
     if (!ok) throw BuildError("writing: " + error);
   };
   const std::vector<writer::CatalogueRecord> records = Catalogue(summary.droppedEmptyNodes, summary.leftOut);
-  if (m_pages.empty()) throw BuildError("source: no pages to build");
+  if (pageCount() == 0) throw BuildError("source: no pages to build");
 
-  check(writer::WriteFileList(temp, kCorpusName, m_pages, static_cast<uint32_t>(m_nMaxNameBytes + 1), error));
-  summary.pages = m_pages.size();
-  // What is written is let go at once, and the lists give up the room they
-  // grew into before any index is written: the peak is the collections of
-  // the indexes not written yet plus the one being written, so the
-  // smallest goes first and the largest last, when it is the only one left.
-  m_pages = {};
+  Check();
+  if (m_pProgress != nullptr) m_pProgress->Start("pages", 1);
+  check(m_fileList.Write(temp, kCorpusName, static_cast<uint32_t>(m_nMaxNameBytes + 1), error));
+  summary.pages = pageCount();
+  m_fileList = writer::FileListWriter();
+  // Each index's lists are read and let go one at a time, and the lists of
+  // the targets not written yet stay within the budget: the smallest goes
+  // first, so that the largest is written when the others are gone. A
+  // library that passed the budget spills the rest too, so that the
+  // writing's own needs (the longest list, the page-count tables) come on
+  // top of no lists held.
+  if (m_nSpills > 0) SpillLists();
   const std::pair<writer::PostingCollector*, SearchTarget> targets[] = {
       {&m_full, SearchTarget::kFullText}, {&m_main, SearchTarget::kMainText}, {&m_notes, SearchTarget::kAnnotations}};
-  for (const auto& [collector, target] : targets) collector->Finish();
   for (const auto& [collector, target] : targets | std::views::reverse) {
-    check(writer::WriteIndex(temp, IndexBaseName(target), *collector, {}, error));
+    const std::string base = IndexBaseName(target);
+    check(writer::WriteIndex(temp, base, *collector, {}, error, WriteStages(base)));
     *collector = writer::PostingCollector();
   }
+  if (m_pProgress != nullptr) m_pProgress->Finish();
   check(writer::WriteVariantTable(temp, m_groups, error));
   check(writer::WriteCatalogue(temp, records, error));
   check(m_pieceTable.Write(temp, static_cast<uint32_t>(summary.pages), error));
@@ -376,6 +456,7 @@ void CorpusBuilder::WriteFiles(const fs::path& temp, BuildSummary& summary) {
   files.insert(files.end(), {kVariantFileName, kCatalogueFileName, std::string(kPieceTableName)});
   for (const std::string& file : files) summary.files.emplace_back(file, FileSize(temp / file));
   summary.characters = m_nCharacters;
+  summary.spills = m_nSpills;
   summary.textBytes = m_nTextBytes;
   summary.catalogueRecords = records.size();
   summary.variantGroups = m_groups.size();

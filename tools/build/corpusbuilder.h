@@ -9,11 +9,20 @@
 // Write() puts the files into a temporary directory inside the output
 // directory and only then renames them into place, so a failed or
 // interrupted build leaves the corpus that was there before untouched.
+//
+// What grows with the source is held in memory only up to a budget: the
+// pages go to a scratch file as they come (their names and sizes to
+// another), the position lists are moved to a scratch file whenever the
+// three targets' lists pass the budget, the pairs' occurrences are kept as
+// sorted runs and the page-count lists as they are made, all in scratch
+// files (writer/scratchfile.h) in the temporary directory once Prepare
+// made it. The files written are the same, byte for byte, for any budget.
 #ifndef CODEXA_TOOLS_BUILD_CORPUSBUILDER_H_
 #define CODEXA_TOOLS_BUILD_CORPUSBUILDER_H_
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +33,7 @@
 #include "tools/build/indexedtext.h"
 #include "tools/build/pagecontent.h"
 #include "tools/build/pagelayout.h"
+#include "tools/build/progress.h"
 #include "writer/corpuswriter.h"
 #include "writer/piecewriter.h"
 
@@ -48,6 +58,7 @@ struct BuildSummary {
   uint64_t catalogueRecords = 0;
   uint64_t variantGroups = 0;
   uint64_t droppedEmptyNodes = 0;  // catalogue nodes without pages
+  uint64_t spills = 0;             // times the position lists went to the scratch file
   // Their paths ("category\work\volume"), the highest of them only: the
   // works and volumes of a category left out go unnamed with it.
   std::vector<std::string> leftOut;
@@ -61,11 +72,31 @@ struct BuildSummary {
 // source, so that a wrong OUTDIR is told before the long work.
 void CheckOutput(const std::filesystem::path& directory);
 
+// The memory budget codexa-build takes unless told otherwise.
+constexpr uint64_t kDefaultMemoryBudget = uint64_t{1} << 30;
+
 class CorpusBuilder {
  public:
   // `variantGroups` become the variant table and the group lists of the
-  // index.
-  explicit CorpusBuilder(std::vector<std::vector<uint32_t>> variantGroups, BuildLimits limits = {});
+  // index. `memoryBudget` bounds, in bytes, what the builder holds of the
+  // position lists together with its fixed needs (see kFixedMemory).
+  explicit CorpusBuilder(std::vector<std::vector<uint32_t>> variantGroups, BuildLimits limits = {},
+                         uint64_t memoryBudget = kDefaultMemoryBudget);
+  // Removes the temporary directory if Write did not finish.
+  ~CorpusBuilder();
+  CorpusBuilder(const CorpusBuilder&) = delete;
+  CorpusBuilder& operator=(const CorpusBuilder&) = delete;
+
+  // Makes `directory` (the output) and the temporary directory inside it
+  // that the scratch files and then the corpus files are written into;
+  // called before the first page, so that the scratch files are beside
+  // the output rather than in the system's temporary folder. Write does
+  // it when it was not done, and refuses another directory than this one.
+  void Prepare(const std::filesystem::path& directory);
+  // Called before each page and each step of the writing, which stops when
+  // it throws (codexa-build throws on Ctrl+C); `progress`, when not null,
+  // is shown the stages of Write.
+  void SetCheck(std::function<void()> check, Progress* progress = nullptr);
 
   void StartCategory(std::string_view name);
   void StartWork(std::string_view name);
@@ -95,7 +126,13 @@ class CorpusBuilder {
   BuildSummary Write(const std::filesystem::path& directory);
 
   // Pages stored so far; the page that pieces are filling is not yet one.
-  uint64_t pageCount() const { return m_pages.size(); }
+  uint64_t pageCount() const { return m_fileList.pageCount(); }
+
+  // What the builder needs whatever the source: the group tables, the
+  // three targets' pair buffers and code tables, the scratch files'
+  // buffers and the writing's tables. The position lists are spilled when
+  // they pass the budget less this.
+  static constexpr uint64_t kFixedMemory = uint64_t{320} << 20;
 
  private:
   struct Node {
@@ -109,8 +146,15 @@ class CorpusBuilder {
   void FlushPieces();
   void StoreFilledPages();
   void StorePage(const PagePieces& pieces);
-  void Index(uint32_t page, std::string_view storedName);
-  void RecordPieces(uint32_t page, const PagePieces& pieces);
+  void Index(uint32_t page, std::string_view storedName, std::string_view html);
+  void RecordPieces(uint32_t page, std::string_view storedName, const PagePieces& pieces);
+  void SpillWhenFull();
+  void SpillLists();
+  void RemoveTemporary();
+  void Check() const {
+    if (m_check) m_check();
+  }
+  writer::WriteProgress WriteStages(std::string_view index) const;
   void CheckPositionBytes(std::string_view storedName) const;
   std::vector<writer::CatalogueRecord> Catalogue(uint64_t& dropped, std::vector<std::string>& leftOut) const;
   void WriteFiles(const std::filesystem::path& directory, BuildSummary& summary);
@@ -123,10 +167,17 @@ class CorpusBuilder {
 
   std::vector<Node> m_nodes;
   int m_openLevels[4] = {-1, -1, -1, -1};  // node of each level now open
-  std::vector<writer::StoredPage> m_pages;
+  std::filesystem::path m_output, m_temp;  // set by Prepare
+  bool m_bMadeOutput = false;
+  bool m_bWritten = false;  // some file was moved into the output
+  uint64_t m_nSpillBytes;  // position-list bytes held before they are spilled
+  std::function<void()> m_check;
+  Progress* m_pProgress = nullptr;
+  writer::FileListWriter m_fileList;
   size_t m_nMaxNameBytes = 0;
   uint64_t m_nTextBytes = 0;
   uint64_t m_nCharacters = 0;
+  uint64_t m_nSpills = 0;
   int m_nFileNumber = 0;
   PagePacker m_packer{kPageBudget};
   std::vector<PagePieces> m_filled;  // pages the packer completed, not yet stored

@@ -3,10 +3,15 @@
 #include "tools/build/corpusbuilder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 
@@ -441,6 +446,10 @@ TEST(BuilderCommand, UsageErrorsSayWhatIsWrong) {
       {"--texts src", "needs SOURCE and OUTDIR"},
       {"--texts a b c", "needs SOURCE and OUTDIR"},
       {"-t src out", "unknown option -t"},
+      {"--memory", "--memory needs a number of megabytes (MiB) above 0, not \"\""},
+      {"--memory 0 src out", "--memory needs a number of megabytes (MiB) above 0, not \"0\""},
+      {"--memory 12x src out", "not \"12x\""},
+      {"--memory -5 src out", "not \"-5\""},
   };
   for (const auto& [args, said] : cases) {
     EXPECT_EQ(RunBuilder(dir, args), 2) << args;
@@ -460,6 +469,86 @@ TEST(BuilderCommand, AnOutputThatCannotBeMadeStopsTheBuildBeforeTheSourceIsRead)
   EXPECT_EQ(log.find("Read 1 text files"), std::string::npos) << log;
 }
 
+// A source of many pages drawn from a few characters (國 and 国 among
+// them, so that a group has lists too), some in notes.
+json ManyPages(int volumes, int pagesEach) {
+  const char* const characters[] = {"天", "地", "玄", "黃", "國", "国", "之", "乎", "者", "也", "，", "。"};
+  uint32_t state = 12345;
+  const auto draw = [&](int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245 + 12345;
+      text += characters[(state >> 16) % std::size(characters)];
+    }
+    return text;
+  };
+  json volumeList = json::array();
+  for (int v = 0; v < volumes; ++v) {
+    json pages = json::array();
+    for (int p = 0; p < pagesEach; ++p) {
+      pages.push_back({{"title", draw(2)},
+                       {"paragraphs", {draw(200), json::array({draw(40), {{"note", draw(30)}}, draw(60)})}}});
+    }
+    volumeList.push_back({{"name", "卷" + std::to_string(v + 1)}, {"pages", pages}});
+  }
+  return {{"categories", {{{"name", "部"}, {"works", {{{"name", "書"}, {"volumes", volumeList}}}}}}}};
+}
+
+// Every file in `folder` (hidden ones too) with its bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  return files;
+}
+
+// Ctrl+C or SIGTERM, while the source is read or while the corpus is
+// written, stops the build: the corpus that was there is as it was, and
+// neither the temporary folder nor a scratch file stays.
+TEST(BuilderCommand, AnInterruptedBuildLeavesTheOldCorpusAndNothingElse) {
+  ScratchDir dir;
+  WriteText(dir / "good.json", SmallSource().dump());
+  ASSERT_EQ(RunBuilder(dir, "good.json out"), 0) << dir.Read("log");
+  const std::map<std::string, std::string> before = FilesIn(dir / "out");
+  // Texts enough to take a while: some 2.4 million characters.
+  const std::string line = ManyPages(1, 1)["categories"][0]["works"][0]["volumes"][0]["pages"][0]["paragraphs"][0];
+  fs::create_directories(dir / "src" / "部" / "書");
+  for (int volume = 0; volume < 40; ++volume) {
+    std::string text;
+    for (int n = 0; n < 300; ++n) text += line.substr(n % 7 * 3) + "\n";
+    WriteText(dir / "src" / "部" / "書" / ("卷" + std::to_string(volume) + ".txt"), text);
+  }
+  struct Case {
+    const char* stage;
+    const char* mark;  // in the temporary folder once the stage has begun
+    int signal;
+  };
+  const Case cases[] = {{"reading", "", SIGINT}, {"writing", "Index-fl.h", SIGINT}, {"writing", "Index-fl.h", SIGTERM}};
+  for (const Case& c : cases) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int log = open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+      execl(CODEXA_BUILD_TOOL, CODEXA_BUILD_TOOL, "--texts", "--memory", "1", (dir / "src").c_str(),
+            (dir / "out").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const fs::path mark = dir / "out" / (".codexa-build." + std::to_string(child)) / c.mark;
+    int status = 0;
+    bool exited = false;
+    while (!fs::exists(mark) && !(exited = waitpid(child, &status, WNOHANG) == child)) usleep(1000);
+    ASSERT_FALSE(exited) << c.stage << ": the build ended before it was stopped; " << dir.Read("log");
+    kill(child, c.signal);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << c.stage << " " << status;
+    EXPECT_NE(dir.Read("log").find("nothing was written"), std::string::npos) << c.stage << ": " << dir.Read("log");
+    EXPECT_TRUE(FilesIn(dir / "out") == before) << c.stage << " " << c.signal;
+  }
+}
+
 TEST(BuilderOutput, LeftoversOfADeadBuildAreRemoved) {
   ScratchDir dir;
   // A build that died midway left its temporary folder; its process is gone.
@@ -471,6 +560,32 @@ TEST(BuilderOutput, LeftoversOfADeadBuildAreRemoved) {
   builder.Write(dir.path());
   EXPECT_FALSE(fs::exists(dir / ".codexa-build.999999999"));
   EXPECT_TRUE(fs::exists(dir / FileListTextName()));
+}
+
+// Every file is the same, byte for byte, whether the position lists stay
+// in memory or are spilled after nearly every page.
+TEST(BuilderMemory, TheBudgetChangesNoByte) {
+  ScratchDir dir;
+  WriteText(dir / "source.json", ManyPages(6, 50).dump());
+  const uint64_t budgets[] = {kDefaultMemoryBudget, 64 * 1024, 1};
+  std::vector<std::pair<std::string, uint64_t>> files;
+  for (const uint64_t budget : budgets) {
+    const fs::path out = dir / ("budget" + std::to_string(budget));
+    CorpusBuilder builder(kGroups, {}, budget);
+    builder.Prepare(out);
+    ReadJsonSource(dir / "source.json", builder);
+    const BuildSummary summary = builder.Write(out);
+    EXPECT_EQ(summary.spills > 0, budget != kDefaultMemoryBudget) << budget;
+    if (files.empty()) files = summary.files;
+    EXPECT_EQ(summary.files, files) << budget;
+    for (const auto& [file, size] : files) {
+      EXPECT_TRUE(dir.Read(out.filename().string() + "/" + file) ==
+                  dir.Read("budget" + std::to_string(budgets[0]) + "/" + file))
+          << file << " with a budget of " << budget;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), std::ssize(files)) << budget;
+  }
+  EXPECT_EQ(files.size(), 11u);  // the ten files the reader opens and the piece table
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // codexa-build: builds a corpus directory from a source.
+#include <signal.h>
+
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +26,13 @@ namespace fs = std::filesystem;
 using namespace codexa::build;
 
 constexpr const char* kUsage =
-    "usage: codexa-build [--default | --texts] [--variants DIR] SOURCE OUTDIR\n"
+    "usage: codexa-build [--default | --texts] [--variants DIR] [--memory MB] SOURCE OUTDIR\n"
     "\n"
     "Builds the corpus files the reader opens (Index-fl.h/.cnt, the index pairs\n"
     "Index, Index_content and Index_desc, yitizi.txt, zemo.dir) into OUTDIR.\n"
     "Files are written beside OUTDIR's corpus first and moved in only when all\n"
-    "are complete, so a failed build leaves the corpus there untouched.\n"
+    "are complete, so a failed or interrupted (Ctrl+C) build leaves the corpus\n"
+    "there untouched and no scratch files behind.\n"
     "\n"
     "  SOURCE          a JSON source file (format: tools/build/jsonsource.h), or\n"
     "                  with --default the unpacked chinese-poetry package, or\n"
@@ -44,12 +48,17 @@ constexpr const char* kUsage =
     "                  or the groups of the corpus in DIR when it holds\n"
     "                  yitizi.txt; without it the groups of the default corpus\n"
     "                  beside codexa-build (its yitizi.txt), or none when there\n"
-    "                  is none, as the summary then says\n";
+    "                  is none, as the summary then says\n"
+    "  --memory MB     hold at most about MB megabytes (MiB) in memory (default\n"
+    "                  1024): past it the position lists go to scratch files in\n"
+    "                  OUTDIR while the source is read; the corpus is the same,\n"
+    "                  byte for byte, for any budget\n";
 
 struct Options {
   bool defaultSource = false;
   bool texts = false;
   fs::path variants;
+  uint64_t memoryBudget = kDefaultMemoryBudget;
   fs::path source;
   fs::path output;
 };
@@ -69,6 +78,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.variants = argv[++i];
+    } else if (arg == "--memory") {
+      const char* text = i + 1 < argc ? argv[++i] : "";
+      const char* end = text + std::strlen(text);
+      uint64_t megabytes = 0;
+      const auto [at, ec] = std::from_chars(text, end, megabytes);
+      if (ec != std::errc() || at != end || megabytes == 0 || megabytes > (uint64_t{1} << 40)) {
+        error = "--memory needs a number of megabytes (MiB) above 0, not \"" + std::string(text) + "\"";
+        return false;
+      }
+      options.memoryBudget = megabytes << 20;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -158,6 +177,31 @@ std::string VariantNote(const VariantChoice& choice, const fs::path& programFold
          " (the default corpus's, installed with codexa-data); variant forms do not fold in this corpus";
 }
 
+// The signal that asked the build to stop, 0 while none did. The build
+// checks it before each page and each step of the writing and stops by
+// throwing, so that the temporary folder is removed on the way out; a
+// second signal ends the process at once (the next build removes what it
+// left).
+volatile sig_atomic_t g_stopSignal = 0;
+
+void RequestStop(int signal) { g_stopSignal = signal; }
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = RequestStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+struct Stopped {
+  int signal;
+};
+
+void StopWhenAsked() {
+  if (g_stopSignal != 0) throw Stopped{g_stopSignal};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,12 +213,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
+  CatchStopSignals();
   try {
     CheckOutput(options.output);
     const fs::path programFolder = ProgramFolder(argv[0]);
     VariantChoice variants = ChooseGroups(options.variants, programFolder);
-    CorpusBuilder builder(std::move(variants.groups));
     Progress progress;
+    CorpusBuilder builder(std::move(variants.groups), {}, options.memoryBudget);
+    builder.SetCheck(StopWhenAsked, &progress);
+    builder.Prepare(options.output);
     if (options.defaultSource) {
       ReadDefaultSource(options.source, builder, progress);
     } else if (options.texts) {
@@ -186,6 +233,10 @@ int main(int argc, char** argv) {
     PrintSummary(summary, options.output, VariantNote(variants, programFolder),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
+  } catch (const Stopped& stopped) {
+    std::fprintf(stderr, "\ncodexa-build: stopped by %s; nothing was written; %s is as it was\n",
+                 stopped.signal == SIGINT ? "Ctrl+C (SIGINT)" : "SIGTERM", options.output.string().c_str());
+    return 128 + stopped.signal;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\ncodexa-build: %s\ncodexa-build: nothing was written; %s is as it was\n", e.what(),
                  options.output.string().c_str());

@@ -1,5 +1,7 @@
 // A one-line progress bar on standard error, drawn only when standard error
-// is a terminal, so logs and pipes get the summary alone.
+// is a terminal, so logs and pipes get the summary alone: the phase, how
+// much of it is done and, once it has run a moment, the time it has left
+// at the pace so far.
 #ifndef CODEXA_TOOLS_BUILD_PROGRESS_H_
 #define CODEXA_TOOLS_BUILD_PROGRESS_H_
 
@@ -11,6 +13,12 @@ namespace codexa::build {
 
 // 1234567 -> "1,234,567", for figures printed on the terminal.
 std::string Grouped(uint64_t n);
+
+// The time a phase has left when `done` of `total` units took
+// `elapsedSeconds`, at the same pace: "1:05 left", "2:03:00 left"; empty
+// before a second has passed or a unit is done, when nothing is left or
+// when the figures make no sense.
+std::string TimeLeft(double elapsedSeconds, uint64_t done, uint64_t total);
 
 class Progress {
  public:
@@ -33,6 +41,7 @@ class Progress {
   std::string m_strLabel;
   uint64_t m_nTotal = 0;
   std::chrono::steady_clock::time_point m_lastDraw;
+  std::chrono::steady_clock::time_point m_started;  // of the phase
 };
 
 }  // namespace codexa::build
