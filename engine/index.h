@@ -132,6 +132,9 @@ class CIndex {
   void EvaluateOr(const std::vector<QueryKeyword>& keywords, bool variants);
   void ExcludePages(const std::vector<QueryKeyword>& excluded, bool variants);
   void KeepNearWindows(const std::vector<QueryKeyword>& keywords, bool variants, uint32_t width);
+  // Empties the result, its OR runs and the count of list bytes read before
+  // a search fills them again.
+  void ClearResult();
   // 句読点を無視 (engine/passagesearch.cpp).
   void SearchPassages(const SearchQuery& query);
   // Replaces `pages` with those (of `within`, ascending, when given) whose

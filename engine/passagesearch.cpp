@@ -107,10 +107,7 @@ std::vector<PassageKeyword> MatcherKeywords(const std::vector<PassageSearchKeywo
 void CIndex::SearchPassages(const SearchQuery& query) {
   State& state = *m_pState;
   HitArrays& result = state.m_result;
-  result.Clear();
-  state.m_resultRuns.clear();
-  state.m_nListBytesRead = 0;
-  m_nResultCount = 0;
+  ClearResult();
   bool someMatchNothing = false;
   const std::vector<PassageSearchKeyword> keywords =
       PassageSearchKeywords(state.m_variantGroups, query.keywords, query.variants, &someMatchNothing);

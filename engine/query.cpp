@@ -754,6 +754,14 @@ SearchOutcome CIndex::Search(const SearchQuery& query, CSearchProgress* progress
   return {};
 }
 
+void CIndex::ClearResult() {
+  State& state = *m_pState;
+  state.m_result.Clear();
+  state.m_resultRuns.clear();
+  state.m_nListBytesRead = 0;
+  m_nResultCount = 0;
+}
+
 void CIndex::PagesHoldingAll(const std::vector<QueryKeyword>& queryKeywords, bool variants,
                              const std::vector<uint32_t>* within, std::vector<uint32_t>& pages) {
   State& state = *m_pState;
@@ -869,9 +877,7 @@ void CIndex::Evaluate(const std::vector<QueryKeyword>& keywords, SearchMode mode
 void CIndex::EvaluateAnd(const std::vector<QueryKeyword>& queryKeywords, bool variants) {
   State& state = *m_pState;
   HitArrays& result = state.m_result;
-  result.Clear();
-  state.m_nListBytesRead = 0;
-  m_nResultCount = 0;
+  ClearResult();
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
   // Every keyword is made ready before any is evaluated: one that cannot
@@ -894,12 +900,9 @@ void CIndex::EvaluateAnd(const std::vector<QueryKeyword>& queryKeywords, bool va
 
 void CIndex::EvaluateOr(const std::vector<QueryKeyword>& queryKeywords, bool variants) {
   State& state = *m_pState;
-  state.m_result.Clear();
-  state.m_nListBytesRead = 0;
-  m_nResultCount = 0;
+  ClearResult();
   const ListTables tables{state.m_firstBlock,   state.m_lastPage, state.m_sideFormat,
                           state.m_sideLocation, state.m_source,   state.m_variantGroups};
-  state.m_resultRuns.clear();
   for (const QueryKeyword& text : queryKeywords) {
     KeywordTerms pattern;
     KeywordLists lists;

@@ -130,10 +130,7 @@ bool CIndex::CompileRegexes(const SearchQuery& query, std::vector<CRegex>& regex
 SearchOutcome CIndex::EvaluateRegex(const SearchQuery& query, CSearchProgress* progress) {
   State& state = *m_pState;
   HitArrays& result = state.m_result;
-  result.Clear();
-  state.m_resultRuns.clear();
-  state.m_nListBytesRead = 0;
-  m_nResultCount = 0;
+  ClearResult();
   const VariantFormsOf forms = FormsFrom(state.m_variantGroups, query.variants);
   std::vector<CRegex> keywords;
   std::vector<CRegex> excluded;
